@@ -1,0 +1,23 @@
+# Suites outside GoogleTest, run through CTest as well: UI (Vitest), the stand-in
+# service's checks and the end-to-end suite against the real executable.
+find_program(NPM_EXECUTABLE npm REQUIRED)
+find_program(NODE_EXECUTABLE node REQUIRED)
+
+add_test(NAME ui.vitest
+  COMMAND ${CMAKE_COMMAND} -E env "VELMORA_DEPLOY=${VELMORA_DEPLOY}" ${NPX_EXECUTABLE} --no-install vitest run
+  WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/ui")
+
+if(EXISTS "${CMAKE_SOURCE_DIR}/service/test")
+  add_test(NAME service.checks
+    COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec "${CMAKE_SOURCE_DIR}/service/test/"
+    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/service")
+endif()
+
+if(EXISTS "${CMAKE_SOURCE_DIR}/e2e/run")
+  add_test(NAME e2e.app
+    COMMAND "${CMAKE_SOURCE_DIR}/e2e/run"
+    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/e2e")
+  set_tests_properties(e2e.app PROPERTIES
+    ENVIRONMENT "VELMORA_BIN=$<TARGET_FILE:velmora>;VELMORA_DEPLOY=${VELMORA_DEPLOY}"
+    TIMEOUT 1800)
+endif()

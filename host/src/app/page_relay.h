@@ -1,0 +1,19 @@
+// Stands in for the page until the main window exists; then forwards to it.
+#pragma once
+
+#include "bridge/page_sink.h"
+
+namespace velmora::app {
+
+class PageRelay final : public bridge::PageSink {
+ public:
+  void attach(bridge::PageSink* page) { page_ = page; }
+  void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
+    if (page_) page_->run_callback(callback, payload);
+  }
+
+ private:
+  bridge::PageSink* page_ = nullptr;
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,39 @@
+#include "bridge/channel.h"
+
+#include <charconv>
+#include <limits>
+
+namespace velmora::bridge {
+
+namespace {
+constexpr std::string_view kPrefix = "__CHANNEL__:";
+}
+
+void Channel::send(const json& message) {
+  page_->run_callback(callback_, json{{"message", message}, {"id", next_index_++}});
+}
+
+std::optional<std::uint32_t> parse_channel(std::string_view text) {
+  if (!text.starts_with(kPrefix)) return std::nullopt;
+  text.remove_prefix(kPrefix.size());
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() ||
+      value > std::numeric_limits<std::uint32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+Arg<std::uint32_t> channel_arg(const json& args, std::string_view command, std::string_view key) {
+  auto text = string_arg(args, command, key);
+  if (!text) return Arg<std::uint32_t>::refused(text.refusal());
+  auto id = parse_channel(*text);
+  if (!id) {
+    return Arg<std::uint32_t>::refused(
+        invalid_args(command, key, "invalid value: string \"" + *text + "\", expected a string in the format \"__CHANNEL__:ID\""));
+  }
+  return *id;
+}
+
+}  // namespace velmora::bridge

@@ -1,0 +1,37 @@
+// A stream of messages from host to page, written in command arguments as
+// "__CHANNEL__:<callback id>". Messages carry their index from 0; the page delivers
+// them in index order.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "bridge/args.h"
+#include "bridge/page_sink.h"
+
+namespace velmora::bridge {
+
+class Channel {
+ public:
+  Channel(std::uint32_t callback, PageSink& page) : callback_(callback), page_(&page) {}
+
+  // Sends on the main thread; the index is taken at the call, so calls made in order arrive in order.
+  void send(const json& message);
+  std::uint32_t callback() const { return callback_; }
+
+ private:
+  std::uint32_t callback_;
+  PageSink* page_;
+  std::uint64_t next_index_ = 0;
+};
+
+// The callback id of a "__CHANNEL__:<id>" text, or nullopt.
+std::optional<std::uint32_t> parse_channel(std::string_view text);
+
+// Reads a channel argument with the bridge's refusal texts.
+Arg<std::uint32_t> channel_arg(const json& args, std::string_view command, std::string_view key);
+
+}  // namespace velmora::bridge

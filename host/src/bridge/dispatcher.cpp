@@ -1,0 +1,55 @@
+#include "bridge/dispatcher.h"
+
+#include <utility>
+
+#include "app/identity.h"
+
+namespace velmora::bridge {
+
+std::optional<CallMessage> parse_call_message(std::string_view text) {
+  json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return std::nullopt;
+  auto key = message.find("key");
+  auto command = message.find("cmd");
+  if (key == message.end() || !key->is_string() || command == message.end() || !command->is_string()) {
+    return std::nullopt;
+  }
+  json args = message.value("payload", json::object());
+  return CallMessage{key->get<std::string>(), command->get<std::string>(), std::move(args)};
+}
+
+Dispatcher::Dispatcher(std::string page_key, const PermissionSet& permissions, const ServiceRegistry& services,
+                       const HandlerTable& own_commands)
+    : page_key_(std::move(page_key)),
+      permissions_(permissions),
+      services_(services),
+      own_commands_(own_commands),
+      own_origin_(app::kAssetOrigin) {}
+
+void Dispatcher::dispatch(const Caller& caller, const CallMessage& call, Respond respond) const {
+  const std::string& name = call.command;
+  // Only pages of our own origin in the main window carry the key; anything else is refused
+  // whatever the command.
+  if (caller.origin != own_origin_ || caller.window != app::kMainWindowLabel) {
+    return respond(CommandResult::fail(not_allowed(name)));
+  }
+  if (call.key != page_key_) return respond(CommandResult::fail("Invalid invoke key for command " + name));
+
+  constexpr std::string_view kPluginPrefix = "plugin:";
+  if (name.starts_with(kPluginPrefix)) {
+    if (!permissions_.allows(name, caller.window, caller.origin)) return respond(CommandResult::fail(not_allowed(name)));
+    std::string_view rest = std::string_view(name).substr(kPluginPrefix.size());
+    const auto bar = rest.find('|');
+    const Service* service = bar == std::string_view::npos ? nullptr : services_.find(rest.substr(0, bar));
+    if (!service) return respond(CommandResult::fail(not_found(name)));
+    auto handler = service->commands.find(rest.substr(bar + 1));
+    if (handler == service->commands.end()) return respond(CommandResult::fail(not_found(name)));
+    return handler->second(call.args, std::move(respond));
+  }
+
+  auto own = own_commands_.find(name);
+  if (own == own_commands_.end()) return respond(CommandResult::fail(not_found(name)));
+  own->second(call.args, std::move(respond));
+}
+
+}  // namespace velmora::bridge

@@ -1,0 +1,19 @@
+// The scripts injected into every page of our origin before the page's own scripts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::bridge {
+
+inline constexpr std::string_view kMessageHandlerName = "velmora";
+
+// The page bridge, carrying this run's page key.
+std::string bridge_script(std::string_view page_key);
+std::string drag_region_script();
+std::string automation_script();
+
+// A fresh random key for this run (64 hex digits).
+std::string make_page_key();
+
+}  // namespace velmora::bridge

@@ -1,0 +1,85 @@
+// The page bridge: defined before any script of our own pages runs.
+(() => {
+  if (window.__HOST_BRIDGE__ || window.top !== window) return;
+  if (location.protocol !== "velmora:" || location.host !== "localhost") return;
+  const KEY = "@PAGE_KEY@";
+  const HANDLER = "@HANDLER@";
+  const callbacks = new Map();
+
+  const randomId = () => {
+    const buffer = new Uint32Array(1);
+    do crypto.getRandomValues(buffer); while (callbacks.has(buffer[0]));
+    return buffer[0];
+  };
+
+  function transformCallback(fn, once = false) {
+    const id = randomId();
+    callbacks.set(id, { fn, once });
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  // Called by the host (channels, events) and by the reply path below.
+  function runCallback(id, payload) {
+    const entry = callbacks.get(id);
+    if (!entry) return;
+    if (entry.once) callbacks.delete(id);
+    entry.fn?.(payload);
+  }
+
+  const transport = () => window.webkit?.messageHandlers?.[HANDLER];
+  const pending = [];
+  let flushTimer = null;
+
+  function post(message) {
+    transport()
+      .postMessage(JSON.stringify(message))
+      .then(
+        (reply) => {
+          const answer = JSON.parse(reply);
+          runCallback(answer.ok ? message.callback : message.error, answer.ok ? answer.value : answer.error);
+        },
+        (failure) => runCallback(message.error, String(failure?.message ?? failure)),
+      );
+  }
+
+  function send(message) {
+    if (transport()) return post(message);
+    pending.push(message);
+    flushTimer ??= setInterval(() => {
+      if (!transport()) return;
+      clearInterval(flushTimer);
+      flushTimer = null;
+      pending.splice(0).forEach(post);
+    }, 50);
+  }
+
+  function invoke(cmd, args = {}, options) {
+    return new Promise((resolve, reject) => {
+      const callback = transformCallback((value) => {
+        callbacks.delete(error);
+        resolve(value);
+      }, true);
+      const error = transformCallback((reason) => {
+        callbacks.delete(callback);
+        reject(reason);
+      }, true);
+      send({ cmd, callback, error, payload: args, options, key: KEY });
+    });
+  }
+
+  const bridge = {
+    invoke,
+    transformCallback,
+    unregisterCallback,
+    metadata: {
+      currentWindow: { label: "main" },
+      currentWebview: { windowLabel: "main", label: "main" },
+    },
+  };
+  Object.defineProperty(bridge, "__runCallback", { value: runCallback });
+  Object.defineProperty(window, "__HOST_BRIDGE__", { value: Object.freeze(bridge) });
+})();

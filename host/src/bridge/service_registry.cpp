@@ -1,0 +1,36 @@
+#include "bridge/service_registry.h"
+
+#include <algorithm>
+
+namespace velmora::bridge {
+
+void ServiceRegistry::add(Service service) {
+  std::erase_if(services_, [&](const Service& s) { return s.name == service.name; });
+  services_.push_back(std::move(service));
+}
+
+const Service* ServiceRegistry::find(std::string_view name) const {
+  auto it = std::find_if(services_.begin(), services_.end(), [&](const Service& s) { return s.name == name; });
+  return it == services_.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> ServiceRegistry::run_start_hooks() const {
+  for (const auto& service : services_) {
+    if (!service.start_hook) continue;
+    if (auto failure = service.start_hook()) return service.name + ": " + *failure;
+  }
+  return std::nullopt;
+}
+
+Service unavailable_service(std::string name, const std::vector<std::string>& commands) {
+  Service service{std::move(name), {}, {}, {}};
+  for (const auto& command : commands) {
+    std::string full = "plugin:" + service.name + "|" + command;
+    service.commands[command] = sync([full](const json&) {
+      return CommandResult::fail("Command " + full + " is not available in this build");
+    });
+  }
+  return service;
+}
+
+}  // namespace velmora::bridge

@@ -1,0 +1,34 @@
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+#include "platform/main_window.h"
+
+namespace velmora::platform {
+
+bool init_toolkit(int* argc, char*** argv) {
+  if (!gtk_init_check(argc, argv)) {
+    std::fprintf(stderr, "velmora: cannot open a display (is DISPLAY set?)\n");
+    return false;
+  }
+  return true;
+}
+
+void run_event_loop(const std::function<void()>& on_ready) {
+  // The windows are created once the loop runs, as its first task.
+  auto* task = new std::function<void()>(on_ready);
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  gtk_main();
+}
+
+void quit_event_loop() {
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,273 @@
+// The main window on GTK 3 with a WebKitGTK web view: asset scheme, page scripts,
+// the message handler with reply that carries command calls, and automation.
+#include "platform/main_window.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace velmora::platform {
+
+namespace {
+
+// Answers one command call exactly once, even if its handler drops the reply.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    if (reply_) send(bridge::CommandResult::fail("the command ended without an answer"));
+    g_object_unref(context_);
+  }
+
+  void send(const bridge::CommandResult& result) {
+    if (!reply_) return;
+    nlohmann::json answer = result.is_ok() ? nlohmann::json{{"ok", true}, {"value", result.value()}}
+                                           : nlohmann::json{{"ok", false}, {"error", result.value()}};
+    const std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+    webkit_script_message_reply_unref(reply_);
+    reply_ = nullptr;
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+std::string origin_of(const char* uri) {
+  if (!uri) return {};
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
+  gchar* text = webkit_security_origin_to_string(origin);
+  std::string result = text ? text : "";
+  g_free(text);
+  webkit_security_origin_unref(origin);
+  return result;
+}
+
+GdkPixbuf* pixbuf_from_png(std::string_view png) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (!loader) return nullptr;
+  GdkPixbuf* pixbuf = nullptr;
+  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pixbuf) g_object_ref(pixbuf);
+  }
+  g_object_unref(loader);
+  return pixbuf;
+}
+
+class GtkMainWindow final : public MainWindow {
+ public:
+  explicit GtkMainWindow(MainWindowConfig config) : config_(std::move(config)) {
+    std::filesystem::create_directories(config_.folders.webview_data);
+    std::filesystem::create_directories(config_.folders.webview_cache);
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", config_.folders.webview_data.c_str(), "base-cache-directory",
+        config_.folders.webview_cache.c_str(), nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+
+    webkit_web_context_register_uri_scheme(context_, config_.scheme.c_str(), &GtkMainWindow::on_asset_request, this,
+                                           nullptr);
+    if (config_.automation) {
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(&GtkMainWindow::on_automation_started), this);
+    }
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    const std::string allowed = config_.scheme + "://localhost/*";
+    const gchar* allow_list[] = {allowed.c_str(), nullptr};
+    for (const auto& source : config_.page_scripts) {
+      WebKitUserScript* script =
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+    const std::string signal = "script-message-with-reply-received::" + config_.message_handler;
+    g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkMainWindow::on_script_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, config_.message_handler.c_str(),
+                                                                           nullptr);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                         content, "is-controlled-by-automation", config_.automation, nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(window_);
+    gtk_window_set_title(window, config_.title.c_str());
+    gtk_window_set_default_size(window, config_.width, config_.height);
+    gtk_widget_set_size_request(GTK_WIDGET(view_), config_.width, config_.height);
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_resizable(window, TRUE);
+    if (GdkPixbuf* icon = pixbuf_from_png(config_.icon_png)) {
+      gtk_window_set_icon(window, icon);
+      g_object_unref(icon);
+    }
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkMainWindow::on_state_changed), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&GtkMainWindow::on_destroy), this);
+    gtk_widget_show_all(window_);
+    gtk_window_present(window);
+    load(config_.entry_url);
+  }
+
+  ~GtkMainWindow() override {
+    if (window_) gtk_widget_destroy(window_);
+    g_object_unref(context_);
+  }
+
+  void load(std::string_view url) override {
+    if (view_) webkit_web_view_load_uri(view_, std::string(url).c_str());
+  }
+
+  void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
+    // Only our own pages receive host messages.
+    if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) return;
+    const std::string script = "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(" +
+                               std::to_string(callback) + "," +
+                               payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+
+  void minimize() override { gtk_window_iconify(GTK_WINDOW(window_)); }
+  void toggle_maximize() override { is_maximized() ? unmaximize() : gtk_window_maximize(GTK_WINDOW(window_)); }
+  void unmaximize() override { gtk_window_unmaximize(GTK_WINDOW(window_)); }
+  void close() override {
+    if (window_) gtk_window_close(GTK_WINDOW(window_));
+  }
+  void set_fullscreen(bool on) override {
+    on ? gtk_window_fullscreen(GTK_WINDOW(window_)) : gtk_window_unfullscreen(GTK_WINDOW(window_));
+  }
+
+  void start_dragging() override {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    gint x = 0, y = 0;
+    GdkModifierType buttons{};
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &buttons);
+    // The press may already be over when the call arrives; a move then would stick to the pointer.
+    if (!(buttons & GDK_BUTTON1_MASK)) return;
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+  }
+
+  bool is_maximized() const override { return state_ & GDK_WINDOW_STATE_MAXIMIZED; }
+  bool is_minimized() const override { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
+  bool is_fullscreen() const override { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
+  bool is_focused() const override { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
+  bool is_visible() const override { return window_ && gtk_widget_get_visible(window_); }
+  std::string title() const override {
+    const char* title = window_ ? gtk_window_get_title(GTK_WINDOW(window_)) : nullptr;
+    return title ? title : "";
+  }
+  double scale_factor() const override { return window_ ? gtk_widget_get_scale_factor(window_) : 1.0; }
+  Size inner_size() const override {
+    if (!view_) return {};
+    return {gtk_widget_get_allocated_width(GTK_WIDGET(view_)), gtk_widget_get_allocated_height(GTK_WIDGET(view_))};
+  }
+  Size outer_size() const override {
+    Size size;
+    if (window_) gtk_window_get_size(GTK_WINDOW(window_), &size.width, &size.height);
+    return size;
+  }
+
+ private:
+  std::string own_origin() const { return config_.scheme + "://localhost"; }
+
+  static void on_asset_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    if (origin_of(webkit_uri_scheme_request_get_uri(request)) != self->own_origin()) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    auto asset = std::make_unique<AssetResponse>(self->config_.serve_asset(webkit_uri_scheme_request_get_path(request)));
+    const gsize size = asset->body.size();
+    GBytes* bytes = g_bytes_new_with_free_func(asset->body.data(), size,
+                                               [](gpointer data) { delete static_cast<AssetResponse*>(data); },
+                                               asset.get());
+    AssetResponse* raw = asset.release();
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(response, raw->content_type.c_str());
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+  }
+
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self_ptr) {
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    const std::string message = text ? text : "";
+    g_free(text);
+    bridge::Caller caller{self->config_.label, origin_of(webkit_web_view_get_uri(self->view_))};
+    self->config_.on_message(caller, message, [pending](bridge::CommandResult result) { pending->send(result); });
+    return TRUE;
+  }
+
+  static gboolean on_state_changed(GtkWidget*, GdkEventWindowState* event, gpointer self_ptr) {
+    static_cast<GtkMainWindow*>(self_ptr)->state_ = event->new_window_state;
+    return FALSE;
+  }
+
+  static void on_destroy(GtkWidget*, gpointer self_ptr) {
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    quit_event_loop();
+  }
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self_ptr) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "velmora");
+    webkit_application_info_set_version(info, 0, 5, 3);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view",
+                     G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+                       return static_cast<GtkMainWindow*>(self)->view_;
+                     }),
+                     self_ptr);
+  }
+
+  MainWindowConfig config_;
+  WebKitWebContext* context_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  GdkWindowState state_{};
+};
+
+}  // namespace
+
+std::unique_ptr<MainWindow> create_main_window(MainWindowConfig config) {
+  return std::make_unique<GtkMainWindow>(std::move(config));
+}
+
+}  // namespace velmora::platform
+
+namespace velmora::platform {
+
+std::string runtime_version() {
+  return "WebKitGTK " + std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
+         "." + std::to_string(webkit_get_micro_version());
+}
+
+}  // namespace velmora::platform

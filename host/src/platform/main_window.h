@@ -1,0 +1,58 @@
+// The one window with its web view, as the portable host sees it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/command.h"
+#include "bridge/dispatcher.h"
+#include "bridge/page_sink.h"
+#include "platform/system.h"
+#include "platform/window_controls.h"
+
+namespace velmora::platform {
+
+struct AssetResponse {
+  std::string body;
+  std::string content_type;
+};
+
+struct MainWindowConfig {
+  std::string label;
+  std::string title;
+  int width = 0;   // initial and minimum inner size, logical pixels
+  int height = 0;
+  std::string_view icon_png;
+  std::string scheme;     // the asset scheme, e.g. "velmora"
+  std::string entry_url;  // loaded at creation
+  std::vector<std::string> page_scripts;  // top frame of our origin only, before page scripts
+  std::string message_handler;            // name of the page's message handler
+  std::function<AssetResponse(std::string_view path)> serve_asset;
+  std::function<void(const bridge::Caller&, std::string_view message, bridge::Respond)> on_message;
+  UserFolders folders;
+  bool automation = false;  // lets WebKitWebDriver drive the window
+};
+
+class MainWindow : public bridge::PageSink, public WindowControls {
+ public:
+  // Navigates the web view (tests and the automation harness use it).
+  virtual void load(std::string_view url) = 0;
+};
+
+// Initialises the toolkit; false (with a message) when no display can be opened.
+bool init_toolkit(int* argc, char*** argv);
+std::unique_ptr<MainWindow> create_main_window(MainWindowConfig config);
+// Runs the event loop: `on_ready` first, then until the last window is closed.
+void run_event_loop(const std::function<void()>& on_ready);
+// Ends the event loop.
+void quit_event_loop();
+
+}  // namespace velmora::platform
+
+namespace velmora::platform {
+// The web engine's name and version, e.g. "WebKitGTK 2.50.6".
+std::string runtime_version();
+}  // namespace velmora::platform

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "bridge/channel.h"
+#include "bridge/events.h"
+#include "bridge/resources.h"
+#include "fakes.h"
+
+namespace velmora::bridge {
+namespace {
+
+using velmora::testing::call;
+using velmora::testing::RecordingPage;
+
+TEST(Channels, ArgumentTextParsing) {
+  EXPECT_EQ(parse_channel("__CHANNEL__:42"), 42u);
+  EXPECT_EQ(parse_channel("__CHANNEL__:4294967295"), 4294967295u);
+  for (const char* bad : {"__CHANNEL__:", "__CHANNEL__:-1", "__CHANNEL__:4294967296", "__CHANNEL__:12x", "CHANNEL:1", "42"}) {
+    EXPECT_EQ(parse_channel(bad), std::nullopt) << bad;
+  }
+  EXPECT_EQ(channel_arg({{"onMessage", "nope"}}, "connect", "onMessage").refusal(),
+            "invalid args `onMessage` for command `connect`: invalid value: string \"nope\", expected a string in the "
+            "format \"__CHANNEL__:ID\"");
+  EXPECT_EQ(*channel_arg({{"onMessage", "__CHANNEL__:9"}}, "connect", "onMessage"), 9u);
+}
+
+TEST(Channels, MessagesAreNumberedFromZeroPerChannel) {
+  RecordingPage page;
+  Channel first(11, page), second(22, page);
+  first.send("a");
+  second.send(json{{"type", "Text"}});
+  first.send(nullptr);
+  ASSERT_EQ(page.calls.size(), 3u);
+  EXPECT_EQ(page.calls[0], std::make_pair(11u, json{{"message", "a"}, {"id", 0}}));
+  EXPECT_EQ(page.calls[1], std::make_pair(22u, json{{"message", {{"type", "Text"}}}, {"id", 0}}));
+  EXPECT_EQ(page.calls[2], std::make_pair(11u, json{{"message", nullptr}, {"id", 1}}));
+}
+
+TEST(Events, ListenEmitUnlistenThroughTheCommands) {
+  RecordingPage page;
+  EventBus bus(page, "main");
+  HandlerTable commands = bus.commands();
+  const json any = {{"kind", "Any"}};
+  const json id = call(commands["listen"], {{"event", "deep-link://new-url"}, {"target", any}, {"handler", 7}}).value();
+  call(commands["listen"], {{"event", "deep-link://new-url"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"handler", 8}});
+  call(commands["listen"], {{"event", "deep-link://new-url"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}, {"handler", 9}});
+  call(commands["listen"], {{"event", "deep-link"}, {"target", any}, {"handler", 10}});
+
+  bus.emit("deep-link://new-url", json::array({"velm://auth"}));
+  ASSERT_EQ(page.calls.size(), 2u);  // not the listener for another window, not another event
+  EXPECT_EQ(page.calls[0].first, 7u);
+  EXPECT_EQ(page.calls[0].second, (json{{"event", "deep-link://new-url"}, {"id", id}, {"payload", {"velm://auth"}}}));
+  EXPECT_EQ(page.calls[1].first, 8u);
+
+  EXPECT_TRUE(call(commands["unlisten"], {{"event", "deep-link://new-url"}, {"eventId", id}}).is_ok());
+  page.calls.clear();
+  call(commands["emit"], {{"event", "deep-link://new-url"}, {"payload", 1}});
+  ASSERT_EQ(page.calls.size(), 1u);
+  EXPECT_EQ(page.calls[0].first, 8u);
+
+  page.calls.clear();
+  call(commands["emit_to"], {{"event", "deep-link"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}});
+  EXPECT_TRUE(page.calls.empty());
+}
+
+TEST(Events, BadArgumentsAreRefused) {
+  RecordingPage page;
+  EventBus bus(page, "main");
+  HandlerTable commands = bus.commands();
+  EXPECT_EQ(call(commands["listen"], {{"event", "bad name!"}, {"target", {{"kind", "Any"}}}, {"handler", 1}}).error(),
+            "invalid args `event` for command `listen`: Event name must include only alphanumeric characters, `-`, "
+            "`/`, `:` and `_`.");
+  EXPECT_EQ(call(commands["listen"], {{"event", "x"}, {"handler", 1}}).error(),
+            "invalid args `target` for command `listen`: command listen missing required key target");
+  EXPECT_EQ(call(commands["listen"], {{"event", "x"}, {"target", {{"kind", "Any"}}}}).error(),
+            "invalid args `handler` for command `listen`: command listen missing required key handler");
+  EXPECT_EQ(call(commands["unlisten"], {{"event", "x"}}).error(),
+            "invalid args `eventId` for command `unlisten`: command unlisten missing required key eventId");
+  EXPECT_EQ(bus.listener_count(), 0u);
+}
+
+TEST(Resources, CloseAndPreExitCleanUp) {
+  struct Held : Resource {};
+  ResourceTable table;
+  const auto a = table.add(std::make_shared<Held>());
+  const auto b = table.add(std::make_shared<Held>());
+  EXPECT_NE(a, b);
+  HandlerTable commands = table.commands();
+  EXPECT_TRUE(call(commands["close"], {{"rid", a}}).is_ok());
+  EXPECT_EQ(call(commands["close"], {{"rid", a}}).error(), "resource id " + std::to_string(a) + " is invalid");
+  EXPECT_EQ(table.get(a), nullptr);
+  EXPECT_NE(table.get(b), nullptr);
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora::bridge

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "app/program_services.h"
+#include "bridge/args.h"
+#include "bridge/dispatcher.h"
+#include "fakes.h"
+
+namespace velmora::bridge {
+namespace {
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  DispatcherTest() {
+    app::register_program_services(registry);
+    Service app{"app", {}, {}, {}};
+    app.commands["version"] = sync([](const json&) { return CommandResult::ok("0.5.3"); });
+    registry.add(app);
+    Service window{"window", {}, {}, {}};
+    window.commands["maximize"] = sync([](const json&) { return CommandResult::ok(); });
+    registry.add(window);
+    own["read_json"] = sync([](const json& args) {
+      auto name = string_arg(args, "read_json", "filename");
+      return name ? CommandResult::ok(*name) : CommandResult::fail(name.refusal());
+    });
+  }
+
+  CommandResult call(const std::string& command, json args = json::object(), Caller caller = {"main", "velmora://localhost"},
+                     std::string key = "k3y") {
+    CommandResult out = CommandResult::fail("no answer");
+    dispatcher.dispatch(caller, {std::move(key), command, std::move(args)}, [&](CommandResult r) { out = std::move(r); });
+    return out;
+  }
+
+  PermissionSet permissions = PermissionSet::standard("https://site.example/", "https://alt.example");
+  ServiceRegistry registry;
+  HandlerTable own;
+  Dispatcher dispatcher{"k3y", permissions, registry, own};
+};
+
+TEST_F(DispatcherTest, RefusalTexts) {
+  struct Case {
+    const char* command;
+    json args;
+    const char* error;
+  } cases[] = {
+      {"nope", json::object(), "Command nope not found"},
+      {"plugin:process|restart", json::object(), "Command plugin:process|restart not allowed by ACL"},
+      {"plugin:process|exit", json::object(), "Command plugin:process|exit not allowed by ACL"},
+      {"plugin:window|maximize", json::object(), "Command plugin:window|maximize not allowed by ACL"},
+      {"plugin:menu|append", json::object(), "Command plugin:menu|append not found"},  // granted, no handler
+      {"plugin:nope|x", json::object(), "Command plugin:nope|x not allowed by ACL"},
+      {"read_json", json::object(),
+       "invalid args `filename` for command `read_json`: command read_json missing required key filename"},
+      {"plugin:updater|check", json::object(), "Command plugin:updater|check is not available in this build"},
+  };
+  for (const auto& c : cases) {
+    auto result = call(c.command, c.args);
+    ASSERT_FALSE(result.is_ok()) << c.command;
+    EXPECT_EQ(result.error(), c.error);
+  }
+}
+
+TEST_F(DispatcherTest, GrantedAndOwnCommandsReachTheirHandlers) {
+  EXPECT_EQ(call("plugin:app|version").value(), "0.5.3");
+  EXPECT_EQ(call("read_json", {{"filename", "a.json"}}).value(), "a.json");
+}
+
+TEST_F(DispatcherTest, WrongKeyOtherOriginOrOtherWindowIsRefusedForEveryCommand) {
+  EXPECT_EQ(call("plugin:app|version", {}, {"main", "velmora://localhost"}, "guess").error(),
+            "Invalid invoke key for command plugin:app|version");
+  for (const char* command : {"plugin:app|version", "read_json"}) {
+    EXPECT_EQ(call(command, {{"filename", "a"}}, {"main", "https://evil.example"}).error(),
+              std::string("Command ") + command + " not allowed by ACL");
+    EXPECT_EQ(call(command, {{"filename", "a"}}, {"other", "velmora://localhost"}).error(),
+              std::string("Command ") + command + " not allowed by ACL");
+  }
+}
+
+TEST(CallMessages, ParsedFromTheBridgeScriptsText) {
+  auto call = parse_call_message(R"({"cmd":"read_json","callback":1,"error":2,"payload":{"filename":"x"},"key":"k"})");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->command, "read_json");
+  EXPECT_EQ(call->key, "k");
+  EXPECT_EQ(call->args, (json{{"filename", "x"}}));
+  for (const char* bad : {"", "[]", "{", R"({"cmd":1,"key":"k"})", R"({"cmd":"x"})"}) {
+    EXPECT_FALSE(parse_call_message(bad)) << bad;
+  }
+}
+
+TEST(ServiceRegistry, ReRegisteringMovesToTheEndAndHooksRunInOrder) {
+  ServiceRegistry registry;
+  std::vector<std::string> ran;
+  auto hook = [&](std::string name, std::optional<std::string> result = std::nullopt) {
+    return [&ran, name, result] {
+      ran.push_back(name);
+      return result;
+    };
+  };
+  registry.add({"a", {}, hook("a1"), {}});
+  registry.add({"b", {}, hook("b"), {}});
+  registry.add({"a", {}, hook("a2"), {}});
+  registry.add({"c", {}, hook("c", "no display"), {}});
+  registry.add({"d", {}, hook("d"), {}});
+  ASSERT_EQ(registry.services().size(), 4u);
+  EXPECT_EQ(registry.services()[0].name, "b");
+  EXPECT_EQ(registry.services()[1].name, "a");
+  EXPECT_EQ(registry.run_start_hooks(), "c: no display");
+  EXPECT_EQ(ran, (std::vector<std::string>{"b", "a2", "c"}));
+}
+
+TEST(ServiceRegistry, ProgramServicesInTheirOrder) {
+  ServiceRegistry registry;
+  app::register_program_services(registry);
+  std::vector<std::string> names;
+  for (const auto& s : registry.services()) names.push_back(s.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"os", "websocket", "process", "updater", "opener", "deep-link",
+                                             "single-instance"}));
+}
+
+}  // namespace
+}  // namespace velmora::bridge

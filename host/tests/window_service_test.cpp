@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "services/window/window_service.h"
+
+namespace velmora::services {
+namespace {
+
+using velmora::testing::call;
+
+struct FakeWindow : platform::WindowControls {
+  std::vector<std::string> ops;
+  bool maximized = false;
+  void minimize() override { ops.push_back("minimize"); }
+  void toggle_maximize() override { maximized = !maximized; ops.push_back("toggle_maximize"); }
+  void unmaximize() override { maximized = false; ops.push_back("unmaximize"); }
+  void close() override { ops.push_back("close"); }
+  void set_fullscreen(bool on) override { ops.push_back(on ? "fullscreen on" : "fullscreen off"); }
+  void start_dragging() override { ops.push_back("start_dragging"); }
+  bool is_maximized() const override { return maximized; }
+  bool is_minimized() const override { return false; }
+  bool is_fullscreen() const override { return false; }
+  bool is_focused() const override { return true; }
+  bool is_visible() const override { return true; }
+  std::string title() const override { return "velmora"; }
+  double scale_factor() const override { return 1; }
+  platform::Size inner_size() const override { return {1024, 650}; }
+  platform::Size outer_size() const override { return {1024, 650}; }
+};
+
+TEST(WindowService, OperationsReachTheNamedWindow) {
+  FakeWindow window;
+  auto service = window_service([&](std::string_view label) { return label == "main" ? &window : nullptr; });
+  const bridge::json main = {{"label", "main"}};
+  for (const char* op : {"minimize", "toggle_maximize", "unmaximize", "close"}) {
+    EXPECT_TRUE(call(service.commands[op], main).is_ok()) << op;
+  }
+  // The drag-region script sends no label: its own window is meant.
+  EXPECT_TRUE(call(service.commands["start_dragging"], bridge::json::object()).is_ok());
+  EXPECT_TRUE(call(service.commands["internal_toggle_maximize"], bridge::json::object()).is_ok());
+  EXPECT_EQ(call(service.commands["is_maximized"], main).value(), true);
+  EXPECT_TRUE(call(service.commands["set_fullscreen"], {{"label", "main"}, {"value", true}}).is_ok());
+  EXPECT_EQ(window.ops, (std::vector<std::string>{"minimize", "toggle_maximize", "unmaximize", "close", "start_dragging",
+                                                  "toggle_maximize", "fullscreen on"}));
+  EXPECT_EQ(call(service.commands["inner_size"], main).value(), (bridge::json{{"width", 1024}, {"height", 650}}));
+  EXPECT_EQ(call(service.commands["is_decorated"], main).value(), false);
+}
+
+TEST(WindowService, BadLabelsAndValuesAreRefused) {
+  FakeWindow window;
+  auto service = window_service([&](std::string_view label) { return label == "main" ? &window : nullptr; });
+  EXPECT_EQ(call(service.commands["minimize"], {{"label", "other"}}).error(), "window not found: other");
+  EXPECT_EQ(call(service.commands["minimize"], {{"label", 3}}).error(),
+            "invalid args `label` for command `minimize`: invalid type: integer `3`, expected a string");
+  EXPECT_EQ(call(service.commands["set_fullscreen"], {{"label", "main"}}).error(),
+            "invalid args `value` for command `set_fullscreen`: command set_fullscreen missing required key value");
+  EXPECT_TRUE(window.ops.empty());
+  EXPECT_EQ(service.page_scripts.size(), 1u);  // the drag-region script
+}
+
+}  // namespace
+}  // namespace velmora::services
