@@ -1,0 +1,79 @@
+// @vitest-environment node
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { JSDOM } from 'jsdom';
+import { build } from 'vite';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { loadDeploySettings } from './deploySettings.js';
+
+const uiDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+
+// The host embeds exactly what this build writes, so its shape is checked on a real build.
+describe('vite build output', () => {
+  let outDir;
+  let head;
+  let body;
+
+  beforeAll(async () => {
+    outDir = mkdtempSync(path.join(tmpdir(), 'velmora-ui-build-'));
+    await build({
+      configFile: path.join(uiDir, 'vite.config.js'),
+      logLevel: 'silent',
+      build: { outDir, emptyOutDir: true },
+    });
+    const { document } = new JSDOM(readFileSync(path.join(outDir, 'index.html'), 'utf8')).window;
+    head = document.head;
+    body = document.body;
+  }, 120_000);
+
+  afterAll(() => {
+    rmSync(outDir, { recursive: true, force: true });
+  });
+
+  it('is the entry page, the icon and one hashed script and stylesheet', () => {
+    expect(readdirSync(outDir).sort()).toEqual(['assets', 'icon.svg', 'index.html']);
+    const assets = readdirSync(path.join(outDir, 'assets'));
+    expect(assets).toHaveLength(2);
+    expect(assets.filter((name) => /^index-[\w-]{8}\.js$/.test(name))).toHaveLength(1);
+    expect(assets.filter((name) => /^index-[\w-]{8}\.css$/.test(name))).toHaveLength(1);
+  });
+
+  it('links icon, icon font, script and stylesheet in that order', () => {
+    const deploy = loadDeploySettings(process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json'));
+    const assets = readdirSync(path.join(outDir, 'assets'));
+    const script = `/assets/${assets.find((name) => name.endsWith('.js'))}`;
+    const style = `/assets/${assets.find((name) => name.endsWith('.css'))}`;
+
+    const linked = [...head.querySelectorAll('link, script')].map((el) => ({
+      tag: el.tagName.toLowerCase(),
+      rel: el.getAttribute('rel'),
+      type: el.getAttribute('type'),
+      url: el.getAttribute('href') ?? el.getAttribute('src'),
+      crossorigin: el.getAttribute('crossorigin'),
+    }));
+    expect(linked).toEqual([
+      { tag: 'link', rel: 'icon', type: 'image/svg+xml', url: '/icon.svg', crossorigin: null },
+      { tag: 'link', rel: 'stylesheet', type: null, url: deploy.ICON_FONT_STYLESHEET_URL, crossorigin: null },
+      { tag: 'script', rel: null, type: 'module', url: script, crossorigin: '' },
+      { tag: 'link', rel: 'stylesheet', type: null, url: style, crossorigin: '' },
+    ]);
+  });
+
+  it('has the language, viewport, a title and one empty root element', () => {
+    expect(head.ownerDocument.documentElement.getAttribute('lang')).toBe('en');
+    expect(head.querySelector('meta[charset]').getAttribute('charset')).toBe('UTF-8');
+    expect(head.querySelector('meta[name="viewport"]').getAttribute('content')).toBe('width=device-width, initial-scale=1.0');
+    expect(head.ownerDocument.title).not.toBe('');
+    expect(body.innerHTML.trim()).toBe('<div id="root"></div>');
+  });
+
+  it('compiles the deployment settings into the script', () => {
+    const deploy = loadDeploySettings(process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json'));
+    const assets = readdirSync(path.join(outDir, 'assets'));
+    const code = readFileSync(path.join(outDir, 'assets', assets.find((name) => name.endsWith('.js'))), 'utf8');
+    expect(code).not.toContain('__VELMORA_DEPLOY__');
+    expect(code).toContain(JSON.stringify(deploy.MEDIA_BASE_URL).slice(1, -1));
+  });
+});

@@ -1,0 +1,4 @@
+import { invoke } from './invoke.js';
+
+/** The application version the host reports. */
+export const getVersion = () => invoke('plugin:app|version');

@@ -1,0 +1,89 @@
+import { useState } from 'react';
+import { useDispatch, useSelector } from 'react-redux';
+import { clearSessionCookies } from '../../api/sessionCookies.js';
+import { MEDIA_BASE_URL } from '../../config.js';
+import { setPage, setPageProps, setUserInfo } from '../../store/commonSlice.js';
+import { selectCurrentPage, selectUserInfo } from '../../store/selectors.js';
+
+const BUTTONS = [
+  { icon: 'search', label: 'Поиск', page: 'search' },
+  { icon: 'home', label: 'Главная', page: 'index' },
+  { icon: 'bookmark', label: 'Библиотека', page: 'my' },
+  { icon: 'group_search', label: 'Друзья', page: 'friends' },
+];
+
+function avatarUrl(username) {
+  return `${MEDIA_BASE_URL}media/user/${username}/60`;
+}
+
+export function NavigationBar() {
+  const dispatch = useDispatch();
+  const currentPage = useSelector(selectCurrentPage);
+  const userInfo = useSelector(selectUserInfo);
+  const [hovered, setHovered] = useState(false);
+  const revealed = hovered ? 'closed_no_display hover' : 'closed_no_display';
+  const username = userInfo?.username;
+
+  const openOwn = (page) => {
+    dispatch(setPageProps({ username }));
+    dispatch(setPage(page));
+  };
+
+  const logout = (event) => {
+    event.stopPropagation();
+    clearSessionCookies();
+    dispatch(setUserInfo(undefined));
+  };
+
+  const openSettings = (event) => {
+    event.stopPropagation();
+    openOwn('settings');
+  };
+
+  return (
+    <div className="navigation" onMouseEnter={() => setHovered(true)} onMouseLeave={() => setHovered(false)}>
+      <div className="navigation-content">
+        <div className="navigation-content-group" />
+        <div className="navigation-content-group">
+          {BUTTONS.map(({ icon, label, page }) => (
+            <button
+              key={page}
+              type="button"
+              className={page === currentPage ? 'navigation-button active' : 'navigation-button'}
+              onClick={() => dispatch(setPage(page))}
+            >
+              <span className="material-symbols-rounded">{icon}</span>
+              <span className={`navigation-button-label ${revealed}`}>{label}</span>
+            </button>
+          ))}
+        </div>
+        <div className="navigation-content-group">
+          <div className={`nav-user ${revealed}`} onClick={() => openOwn('profile')}>
+            <div className="nav-user-left">
+              <div
+                className="nav-user-avatar"
+                style={{ backgroundImage: `url(${JSON.stringify(avatarUrl(username))})` }}
+              />
+              <div className="nav-user-info">
+                <div className="nav-user-info-username">{username}</div>
+                {userInfo?.sub ? (
+                  <div className="nav-subscription-premium">PREMIUM</div>
+                ) : (
+                  <div className="nav-user-info-info">{`${userInfo?.level} уровень`}</div>
+                )}
+              </div>
+            </div>
+            <div className="nav-user-right">
+              <button type="button" className="material-symbols-rounded nav-user-exit nav-user-settings" onClick={openSettings}>
+                settings
+              </button>
+              <button type="button" className="material-symbols-rounded nav-user-exit" onClick={logout}>
+                logout
+              </button>
+            </div>
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}

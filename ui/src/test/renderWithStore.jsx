@@ -1,0 +1,30 @@
+import { render } from '@testing-library/react';
+import { StrictMode } from 'react';
+import { Provider } from 'react-redux';
+import { initialCommonState } from '../store/commonSlice.js';
+import { createAppStore } from '../store/store.js';
+
+/**
+ * Renders `ui` inside a fresh store (in strict mode, as the app runs) whose `common`
+ * fields start from `common`. `actions` records every dispatched action in order.
+ */
+export function renderWithStore(ui, { common = {} } = {}) {
+  const actions = [];
+  const recorder = () => (next) => (action) => {
+    actions.push(action);
+    return next(action);
+  };
+  const store = createAppStore({
+    preloadedState: { common: { common: { ...initialCommonState, ...common } } },
+    extraMiddleware: [recorder],
+  });
+  const result = render(
+    <StrictMode>
+      <Provider store={store}>{ui}</Provider>
+    </StrictMode>,
+  );
+  return { ...result, store, actions, state: () => store.getState().common.common };
+}
+
+/** Actions as plain `[type, payload]` pairs, for comparing sequences. */
+export const actionLog = (actions) => actions.map(({ type, payload }) => [type, payload]);

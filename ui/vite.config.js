@@ -1,0 +1,28 @@
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import { loadDeploySettings } from './build/deploySettings.js';
+import { iconFontLink } from './build/iconFontLink.js';
+
+const uiDir = path.dirname(fileURLToPath(import.meta.url));
+const deployFile = process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json');
+const settings = loadDeploySettings(deployFile);
+
+export default defineConfig({
+  root: uiDir,
+  plugins: [react(), iconFontLink(settings.ICON_FONT_STYLESHEET_URL)],
+  define: {
+    __VELMORA_DEPLOY__: JSON.stringify(settings),
+  },
+  build: {
+    outDir: 'dist',
+  },
+  test: {
+    environment: 'jsdom',
+    setupFiles: ['./src/test/setup.js'],
+    include: ['src/**/*.test.{js,jsx}', 'build/**/*.test.js'],
+    restoreMocks: true,
+    unstubGlobals: true,
+  },
+});
