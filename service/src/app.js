@@ -1,0 +1,110 @@
+// The service: one node:http server whose request pipeline is
+// CORS -> request log -> preflight -> fault switches -> route.
+import http from 'node:http';
+import { Router } from './router.js';
+import { createState } from './state.js';
+import { HttpError, sendError, sendEmpty, sendJson, readBody, isTextual } from './http.js';
+import { corsHeaders, preflightHeaders, preflightProblem } from './cors.js';
+import { areas } from './routes/index.js';
+
+export const controlPrefix = '/__test/';
+
+function describeBody(body, contentType) {
+  if (body.length === 0) return undefined;
+  if (isTextual(contentType)) return body.toString('utf8');
+  return { bytes: body.length, contentType: contentType ?? null };
+}
+
+export function createService({ deployment = {} } = {}) {
+  const state = createState();
+  const router = new Router();
+  for (const area of areas) area.register(router, { state, deployment });
+
+  const timers = new Set();
+  const sleep = (ms) =>
+    new Promise((resolve) => {
+      const t = setTimeout(() => {
+        timers.delete(t);
+        resolve();
+      }, ms);
+      timers.add(t);
+    });
+
+  async function handle(req, res) {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const path = url.pathname;
+    const method = req.method;
+    const origin = req.headers.origin;
+    for (const [name, value] of Object.entries(corsHeaders(origin))) res.setHeader(name, value);
+
+    const body = await readBody(req);
+    const control = path.startsWith(controlPrefix);
+    if (!control) {
+      state.record({
+        method,
+        path,
+        query: url.search,
+        headers: { ...req.headers },
+        body: describeBody(body, req.headers['content-type']),
+      });
+    }
+
+    if (method === 'OPTIONS' && req.headers['access-control-request-method']) {
+      const problem = preflightProblem(origin, req.headers['access-control-request-headers']);
+      if (problem) return sendJson(res, 403, { error: problem });
+      for (const [name, value] of Object.entries(preflightHeaders(origin))) res.setHeader(name, value);
+      return sendEmpty(res, 204);
+    }
+
+    if (!control) {
+      const delay = state.faultFor('delay', method, path);
+      if (delay) await sleep(delay);
+      if (state.faultFor('drop', method, path)) {
+        req.socket.destroy();
+        return undefined;
+      }
+      const status = state.faultFor('status', method, path);
+      if (status) return sendError(res, status, `status ${status} switched on for ${method} ${path}`);
+    }
+
+    const found = router.resolve(method, path);
+    if (!found) throw new HttpError(404, `no route for ${method} ${path}`);
+    if (!found.handler) {
+      res.setHeader('allow', found.allowed.join(', '));
+      throw new HttpError(405, `${method} is not allowed on ${path}; allowed: ${found.allowed.join(', ')}`);
+    }
+    return found.handler({ req, res, url, params: found.params, body, state, deployment });
+  }
+
+  const server = http.createServer((req, res) => {
+    handle(req, res).catch((err) => {
+      if (res.headersSent || res.destroyed) return;
+      if (err instanceof HttpError) return sendError(res, err.status, err.message);
+      console.error(`service: ${req.method} ${req.url} failed:`, err);
+      return sendError(res, 500, `internal error: ${err.message}`);
+    });
+  });
+
+  return {
+    server,
+    state,
+    router,
+    listen(port, host = '127.0.0.1') {
+      return new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(port, host, () => {
+          server.off('error', reject);
+          resolve(server.address().port);
+        });
+      });
+    },
+    close() {
+      for (const t of timers) clearTimeout(t);
+      timers.clear();
+      return new Promise((resolve) => {
+        server.close(() => resolve());
+        server.closeAllConnections();
+      });
+    },
+  };
+}

@@ -1,0 +1,25 @@
+import { createService } from '../src/app.js';
+
+// An in-process service on a free loopback port.
+export async function startTestService() {
+  const service = createService({ deployment: {} });
+  const port = await service.listen(0);
+  const base = `http://127.0.0.1:${port}`;
+  const control = async (path, value) => {
+    const res = await fetch(`${base}/__test/${path}`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: value === undefined ? undefined : JSON.stringify(value),
+    });
+    return { status: res.status, body: await res.json() };
+  };
+  return {
+    base,
+    state: service.state,
+    router: service.router,
+    flip: (name, value) => control('switch', { name, value }),
+    reset: () => control('reset'),
+    log: async (query = '') => (await (await fetch(`${base}/__test/log${query}`)).json()).requests,
+    close: () => service.close(),
+  };
+}
