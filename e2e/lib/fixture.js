@@ -1,0 +1,75 @@
+// The fixture every test file sets up in one call: a private X display for
+// the file (with a window manager and the stand-in service when asked) and a
+// fresh app for each test. A failing test leaves a screenshot of the page, one
+// of the whole screen and the app's output in e2e/artifacts/.
+import { test, before, after } from 'node:test';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
+import { startDesktop } from './display.js';
+import { startService } from './service.js';
+import { launchApp } from './app.js';
+import { run } from './processes.js';
+import { artifactsDir } from './paths.js';
+
+const slug = (s) => s.replace(/[^\p{L}\p{N}]+/gu, '-').replace(/^-|-$/g, '').slice(0, 80);
+
+async function saveArtifacts(testName, app, display) {
+  mkdirSync(artifactsDir, { recursive: true });
+  const stem = join(artifactsDir, `${basename(process.argv[1] ?? 'e2e', '.test.js')}--${slug(testName)}`);
+  const notes = [];
+  try {
+    if (app.session) writeFileSync(`${stem}.page.png`, await app.session.screenshot());
+  } catch (err) {
+    notes.push(`page screenshot failed: ${err.message}`);
+  }
+  try {
+    await run('import', ['-display', display, '-window', 'root', `${stem}.screen.png`], { timeout: 10000 });
+  } catch (err) {
+    notes.push(`screen capture failed: ${err.message}`);
+  }
+  let args = '(not started)';
+  try {
+    args = JSON.stringify(app.arguments());
+  } catch {
+    // the wrapper never ran
+  }
+  writeFileSync(
+    `${stem}.log`,
+    [`arguments: ${args}`, `exit code: ${app.exitCode()}`, ...notes, '--- app output ---', app.output()].join('\n'),
+  );
+}
+
+// Options: windowManager (openbox in the display), service (the stand-in
+// service on its deployment port, reset before every test).
+export function useDesktop({ windowManager = false, service = false } = {}) {
+  const fixture = { display: null, service: null };
+  let desktop = null;
+
+  before(async () => {
+    desktop = await startDesktop({ windowManager });
+    fixture.display = desktop.display;
+    if (service) fixture.service = await startService();
+  });
+
+  after(async () => {
+    await fixture.service?.stop();
+    await desktop?.close();
+  });
+
+  // A test with its own app run; `body(app, t)`.
+  fixture.test = (name, body, { args = [], timeout = 120000 } = {}) =>
+    test(name, { timeout }, async (t) => {
+      await fixture.service?.reset();
+      const app = await launchApp({ display: fixture.display, args });
+      try {
+        await body(app, t);
+      } catch (err) {
+        await saveArtifacts(name, app, fixture.display).catch((e) => t.diagnostic(`artifacts: ${e.message}`));
+        throw err;
+      } finally {
+        await app.close();
+      }
+    });
+
+  return fixture;
+}

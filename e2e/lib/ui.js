@@ -1,0 +1,112 @@
+// What the tests do in the page, written once: call host commands, find the
+// title bar's parts, put a user in the store, press where a person would.
+import { waitUntil } from './webdriver.js';
+
+// Resolves to { value } or { error } with the command's answer or refusal text.
+export function invoke(session, command, args = {}) {
+  return session.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     window.__HOST_BRIDGE__.invoke(command, args).then(
+       (value) => done({ value }),
+       (error) => done({ error: typeof error === 'string' ? error : String(error?.message ?? error) }));`,
+    [command, args],
+  );
+}
+
+export function waitForUi(session, timeout = 20000) {
+  return session.waitForElement('#root .titlebar', { timeout });
+}
+
+// The title bar's button whose icon text is `icon` ("minimize", "stop", "close", "home").
+export async function titleBarButton(session, icon) {
+  const button = await session.executeScript(
+    `const icon = arguments[0];
+     const marks = [...document.querySelectorAll('.titlebar .material-symbols-rounded')];
+     const mark = marks.find((m) => m.textContent.trim() === icon);
+     return mark ? (mark.closest('button') ?? mark) : null;`,
+    [icon],
+  );
+  if (!button) throw new Error(`the title bar has no button with icon "${icon}"`);
+  return button;
+}
+
+// A viewport point where the title bar itself (not one of its children) is the
+// element under the pointer: the part that moves the window.
+export async function titleBarEmptyPoint(session) {
+  const point = await session.executeScript(`
+    const bar = document.querySelector('.titlebar');
+    const r = bar.getBoundingClientRect();
+    const y = Math.floor(r.top + r.height / 2);
+    for (let x = Math.floor(r.left + r.width / 2); x < r.right - 1; x += 4) {
+      if (document.elementFromPoint(x, y) === bar) return { x, y };
+    }
+    for (let x = Math.floor(r.left + 1); x < r.left + r.width / 2; x += 4) {
+      if (document.elementFromPoint(x, y) === bar) return { x, y };
+    }
+    return null;`);
+  if (!point) throw new Error('the title bar has no empty area to press on');
+  return point;
+}
+
+// Two presses of the primary button at one viewport point: a double press.
+export function doublePress(session, { x, y }) {
+  const press = [
+    { type: 'pointerDown', button: 0 },
+    { type: 'pointerUp', button: 0 },
+  ];
+  return session.performActions([
+    {
+      type: 'pointer',
+      id: 'mouse',
+      parameters: { pointerType: 'mouse' },
+      actions: [{ type: 'pointerMove', origin: 'viewport', x, y, duration: 0 }, ...press, ...press],
+    },
+  ]);
+}
+
+// The store that automation runs expose; the shape is `state.common.common`.
+export function storeState(session) {
+  return session.executeScript('return window.__velmoraStore.getState().common.common;');
+}
+
+export async function signIn(session, user = { username: 'demo', level: 3 }) {
+  await waitUntil(() => session.executeScript('return Boolean(window.__velmoraStore);'), {
+    message: 'the UI to expose its store',
+  });
+  await session.executeScript(
+    'window.__velmoraStore.dispatch({ type: "common/setUserInfo", payload: arguments[0] });',
+    [user],
+  );
+  return session.waitForElement('.navigation .navigation-button');
+}
+
+// Moves the pointer onto the navigation bar, as a person does before choosing
+// a page: the bar widens and shows its labels. Resolves once the layout has
+// settled, so that clicks land where the buttons are drawn.
+export async function hoverNavigationBar(session) {
+  const bar = await session.findElement('.navigation');
+  await session.performActions([
+    {
+      type: 'pointer',
+      id: 'mouse',
+      parameters: { pointerType: 'mouse' },
+      actions: [{ type: 'pointerMove', origin: bar, x: 0, y: 0, duration: 0 }],
+    },
+  ]);
+  await waitUntil(
+    () => session.executeScript("return document.querySelectorAll('.navigation-button-label.hover').length > 0;"),
+    { message: 'the navigation labels to show on hover' },
+  );
+  let last = '';
+  await waitUntil(
+    async () => {
+      const now = JSON.stringify(await session.executeScript(
+        "return [...document.querySelectorAll('.navigation-button')].map((b) => { const r = b.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });",
+      ));
+      const settled = now === last;
+      last = now;
+      return settled;
+    },
+    { interval: 150, message: 'the navigation bar to settle' },
+  );
+}

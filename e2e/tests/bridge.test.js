@@ -1,0 +1,24 @@
+import assert from 'node:assert/strict';
+import { useDesktop } from '../lib/fixture.js';
+import { invoke, waitForUi } from '../lib/ui.js';
+
+const desktop = useDesktop({ service: true });
+
+const cases = [
+  { command: 'nope', args: {}, answer: { error: 'Command nope not found' } },
+  { command: 'plugin:process|restart', args: {}, answer: { error: 'Command plugin:process|restart not allowed by ACL' } },
+  { command: 'plugin:window|maximize', args: { label: 'main' }, answer: { error: 'Command plugin:window|maximize not allowed by ACL' } },
+  {
+    command: 'read_json',
+    args: {},
+    answer: { error: 'invalid args `filename` for command `read_json`: command read_json missing required key filename' },
+  },
+  { command: 'plugin:app|version', args: {}, answer: { value: '0.5.3' } },
+];
+
+desktop.test('the page bridge answers and refuses commands with the host texts', async ({ session }) => {
+  await waitForUi(session);
+  for (const { command, args, answer } of cases) {
+    assert.deepEqual(await invoke(session, command, args), answer, command);
+  }
+});

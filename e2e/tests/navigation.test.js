@@ -1,0 +1,73 @@
+import assert from 'node:assert/strict';
+import { useDesktop } from '../lib/fixture.js';
+import { waitUntil } from '../lib/webdriver.js';
+import { signIn, waitForUi, hoverNavigationBar } from '../lib/ui.js';
+
+const desktop = useDesktop({ service: true });
+
+// Records, in order, the store's page changes and what the screen showed:
+// the page-switch spinner (the 77 px loader) and the target page.
+const watchSwitch = `
+  const target = arguments[0];
+  const store = window.__velmoraStore;
+  const seen = { pages: [], screens: [] };
+  let page = store.getState().common.common.currentPage;
+  seen.unsubscribe = store.subscribe(() => {
+    const now = store.getState().common.common.currentPage;
+    if (now !== page) seen.pages.push((page = now));
+  });
+  // A target page already on screen is marked so only a new one counts.
+  const old = document.querySelector('.page-' + target);
+  if (old) old.__before = true;
+  const look = () => {
+    const page = document.querySelector('.page-' + target);
+    const spinner = [...document.querySelectorAll('.loader')].some((l) => l.style.width === '77px');
+    const shown = page && !page.__before ? 'page' : spinner ? 'spinner' : 'other';
+    if (seen.screens[seen.screens.length - 1] !== shown) seen.screens.push(shown);
+  };
+  seen.observer = new MutationObserver(look);
+  seen.observer.observe(document.body, { childList: true, subtree: true, attributes: true });
+  window.__switch = seen;`;
+
+const finishWatch = `
+  const seen = window.__switch;
+  seen.unsubscribe();
+  seen.observer.disconnect();
+  return { pages: seen.pages, screens: seen.screens };`;
+
+async function navigationButton(session, label) {
+  const button = await session.executeScript(
+    `return [...document.querySelectorAll('.navigation-button')]
+       .find((b) => b.textContent.includes(arguments[0])) ?? null;`,
+    [label],
+  );
+  assert.ok(button, `a navigation button labelled "${label}"`);
+  return button;
+}
+
+desktop.test('the navigation bar switches pages through the loading spinner', async ({ session }) => {
+  await waitForUi(session);
+  await signIn(session);
+  await session.waitForElement('.page-index');
+
+  // "Главная" first: the page already shown is still switched and built anew.
+  for (const [label, page] of [['Главная', 'index'], ['Поиск', 'search'], ['Библиотека', 'my'], ['Друзья', 'friends'], ['Главная', 'index']]) {
+    await session.executeScript(watchSwitch, [page]);
+    await hoverNavigationBar(session);
+    const button = await navigationButton(session, label);
+    await button.click();
+    // Only a newly created page element ends the wait, also for the same page.
+    await waitUntil(
+      () => session.executeScript("const p = document.querySelector('.page-' + arguments[0]); return Boolean(p && !p.__before);", [page]),
+      { message: `a new page "${page}"` },
+    );
+    const seen = await session.executeScript(finishWatch);
+    assert.deepEqual(seen.pages, ['loading', page], `${label}: store pages`);
+    assert.deepEqual(seen.screens.filter((s) => s !== 'other'), ['spinner', 'page'], `${label}: what the screen showed`);
+    const active = await session.executeScript(
+      `return [...document.querySelectorAll('.navigation-button.active')].map((b) => b.textContent);`,
+    );
+    assert.equal(active.length, 1, `${label}: one active button`);
+    assert.ok(active[0].includes(label), `${label}: the active button is ${active[0]}`);
+  }
+});
