@@ -29,8 +29,8 @@ namespace velmora::app {
 
 namespace {
 
-bool automation_requested() {
-  const char* value = std::getenv("VELMORA_AUTOMATION");
+bool env_flag(const char* name) {
+  const char* value = std::getenv(name);
   return value && std::string_view(value) == "1";
 }
 
@@ -81,7 +81,9 @@ int run_host(int argc, char** argv) {
 
   const std::string page_key = bridge::make_page_key();
   const bridge::Dispatcher dispatcher(page_key, context->permissions, registry, own);
-  const bool automation = automation_requested();
+  // End-to-end tests drive the window through WebKitWebDriver; never allowed otherwise.
+  const bool automation = env_flag("VELMORA_AUTOMATION");
+  const bool bench_start = env_flag("VELMORA_BENCH_EXIT_ON_MOUNT");
 
   // 8-9. The window once the loop runs; the loop ends when the window is closed.
   platform::run_event_loop([&] {
@@ -96,6 +98,7 @@ int run_host(int argc, char** argv) {
     config.message_handler = bridge::kMessageHandlerName;
     config.page_scripts.push_back(bridge::bridge_script(page_key));
     if (automation) config.page_scripts.push_back(bridge::automation_script());
+    if (bench_start) config.page_scripts.push_back(bridge::bench_mount_script());
     for (const auto& service : registry.services()) {
       config.page_scripts.insert(config.page_scripts.end(), service.page_scripts.begin(), service.page_scripts.end());
     }

@@ -9,6 +9,7 @@ namespace velmora::embedded {
 extern const std::string_view bridge_js;
 extern const std::string_view drag_region_js;
 extern const std::string_view automation_js;
+extern const std::string_view bench_mount_js;
 }  // namespace velmora::embedded
 
 namespace velmora::bridge {
@@ -31,6 +32,7 @@ std::string bridge_script(std::string_view page_key) {
 
 std::string drag_region_script() { return std::string(embedded::drag_region_js); }
 std::string automation_script() { return std::string(embedded::automation_js); }
+std::string bench_mount_script() { return std::string(embedded::bench_mount_js); }
 
 std::string make_page_key() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");

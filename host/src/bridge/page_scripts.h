@@ -12,6 +12,8 @@ inline constexpr std::string_view kMessageHandlerName = "velmora";
 std::string bridge_script(std::string_view page_key);
 std::string drag_region_script();
 std::string automation_script();
+// Benchmark runs only: closes the window once the UI has mounted.
+std::string bench_mount_script();
 
 // A fresh random key for this run (64 hex digits).
 std::string make_page_key();
