@@ -47,12 +47,15 @@ export function makeRunDir() {
   return { dir, folders };
 }
 
-export async function launchApp({ display, args = [], env: extraEnv = {} }) {
+// `reuse`: the folders of an earlier run (a restart of the same user's app); they are
+// then left in place on close.
+export async function launchApp({ display, args = [], env: extraEnv = {}, reuse = null }) {
   const binary = appBinary();
   if (!existsSync(binary) || !(statSync(binary).mode & 0o111)) {
     throw new Error(`no executable app at ${binary}; build it first or set VELMORA_BIN`);
   }
-  const { dir, folders } = makeRunDir();
+  const { dir, folders } = reuse ?? makeRunDir();
+  let keepDir = Boolean(reuse);
   const wrapper = join(dir, 'velmora-wrapper');
   writeFileSync(wrapper, wrapperScript(binary, dir), { mode: 0o755 });
 
@@ -79,6 +82,11 @@ export async function launchApp({ display, args = [], env: extraEnv = {} }) {
       waitUntil(() => app.exitCode() !== null && { code: app.exitCode() }, { timeout, message: 'the app to exit' }).then(
         (r) => r.code,
       ),
+    // Keeps the folders for a later run with `reuse`; the last run removes them.
+    keep() {
+      keepDir = true;
+      return { dir, folders };
+    },
     async close() {
       if (session) {
         await deleteSession(session).catch(() => {});
@@ -94,7 +102,7 @@ export async function launchApp({ display, args = [], env: extraEnv = {} }) {
           // already gone
         }
       }
-      rmSync(dir, { recursive: true, force: true });
+      if (!keepDir) rmSync(dir, { recursive: true, force: true });
     },
   };
 

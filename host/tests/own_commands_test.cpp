@@ -18,7 +18,8 @@ struct RecordingClient : discord::PresenceClient {
 
 TEST(OwnCommands, ArgumentsAreTakenInTableOrder) {
   discord::DiscordRPC presence;
-  auto table = own_commands({presence, "Velmora ▶"});
+  const store::JsonStore store([] { return std::optional<std::filesystem::path>(); });
+  auto table = own_commands({store, presence, "Velmora ▶"});
   struct Case {
     const char* command;
     bridge::json args;
@@ -40,7 +41,8 @@ TEST(OwnCommands, ArgumentsAreTakenInTableOrder) {
 
 TEST(OwnCommands, PresenceWithoutAndWithAClient) {
   discord::DiscordRPC presence;
-  auto table = own_commands({presence, "Velmora ▶"});
+  const store::JsonStore store([] { return std::optional<std::filesystem::path>(); });
+  auto table = own_commands({store, presence, "Velmora ▶"});
   const bridge::json args = {{"details", "Серия 3"}, {"stateText", "Смотрит"}, {"largeImage", "https://img/x.jpg"}};
   EXPECT_EQ(call(table["update_rich_presence"], args).error(), "Discord RPC client is not initialized");
 

@@ -1,5 +1,6 @@
 #include "app/host.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "bridge/events.h"
 #include "bridge/page_scripts.h"
 #include "bridge/resources.h"
+#include "cookies/cookie_jar.h"
 #include "platform/main_window.h"
 #include "services/app/app_service.h"
 #include "services/discord/presence_client.h"
@@ -37,6 +39,11 @@ bool env_flag(const char* name) {
 int fail_to_run(const std::string& why) {
   std::fprintf(stderr, "error while running velmora application: %s\n", why.c_str());
   return 101;
+}
+
+std::int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 platform::AssetResponse serve(const assets::AssetIndex& index, std::string_view path) {
@@ -65,7 +72,11 @@ int run_host(int argc, char** argv) {
   presence.client = discord::connect_once(config::compiled_setting("DISCORD_CLIENT_ID"));
 
   // 5. The router of the program's own commands.
-  const bridge::HandlerTable own = own_commands({presence, config::compiled_setting("PRESENCE_LARGE_TEXT")});
+  const store::JsonStore json_store([]() -> std::optional<std::filesystem::path> {
+    return platform::user_folders(kIdentifier).app_data;
+  });
+  const bridge::HandlerTable own =
+      own_commands({json_store, presence, config::compiled_setting("PRESENCE_LARGE_TEXT")});
 
   // 6. Configuration, permission set and asset table.
   const std::unique_ptr<Context> context = materialise_context(build_context);
@@ -80,6 +91,9 @@ int run_host(int argc, char** argv) {
   if (auto failure = registry.run_start_hooks()) return fail_to_run(*failure);
 
   const std::string page_key = bridge::make_page_key();
+  const platform::UserFolders folders = platform::user_folders(kIdentifier);
+  cookies::CookieJar cookie_jar(folders.app_data / "cookies.json");
+  cookie_jar.load(now_ms());
   const bridge::Dispatcher dispatcher(page_key, context->permissions, registry, own);
   // End-to-end tests drive the window through WebKitWebDriver; never allowed otherwise.
   const bool automation = env_flag("VELMORA_AUTOMATION");
@@ -108,7 +122,19 @@ int run_host(int argc, char** argv) {
       if (!call) return respond(bridge::CommandResult::fail("malformed command call"));
       dispatcher.dispatch(caller, *call, std::move(respond));
     };
-    config.folders = platform::user_folders(kIdentifier);
+    config.cookie_handler = bridge::kCookieHandlerName;
+    config.replaceable_scripts.emplace_back("cookies", cookie_jar.page_script(page_key, bridge::kCookieHandlerName));
+    config.on_cookies = [&](const bridge::Caller& caller, std::string_view text) {
+      // Same gate as commands: our origin, the main window, this run's key.
+      const auto message = bridge::json::parse(text, nullptr, /*allow_exceptions=*/false);
+      if (caller.origin != kAssetOrigin || caller.window != kMainWindowLabel || !message.is_object() ||
+          message.value("key", "") != page_key) {
+        return;
+      }
+      if (cookie_jar.replace(message.value("cookies", bridge::json()), now_ms())) return;
+      if (window) window->replace_startup_script("cookies", cookie_jar.page_script(page_key, bridge::kCookieHandlerName));
+    };
+    config.folders = folders;
     config.automation = automation;
     window = platform::create_main_window(std::move(config));
     page.attach(window.get());

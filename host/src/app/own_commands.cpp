@@ -11,28 +11,10 @@ namespace {
 
 constexpr std::string_view kNoPresenceClient = "Discord RPC client is not initialized";
 
-CommandResult store_unavailable(std::string_view command) {
-  return CommandResult::fail("Command " + std::string(command) + " is not available in this build");
-}
-
 }  // namespace
 
 bridge::HandlerTable own_commands(OwnCommandDeps deps) {
-  bridge::HandlerTable table;
-
-  table["read_json"] = bridge::sync([](const json& args) {
-    auto filename = bridge::string_arg(args, "read_json", "filename");
-    if (!filename) return CommandResult::fail(filename.refusal());
-    return store_unavailable("read_json");
-  });
-
-  table["write_json"] = bridge::sync([](const json& args) {
-    auto filename = bridge::string_arg(args, "write_json", "filename");
-    if (!filename) return CommandResult::fail(filename.refusal());
-    auto data = bridge::string_arg(args, "write_json", "data");
-    if (!data) return CommandResult::fail(data.refusal());
-    return store_unavailable("write_json");
-  });
+  bridge::HandlerTable table = deps.store.commands();
 
   table["update_rich_presence"] = bridge::sync([deps](const json& args) {
     constexpr std::string_view cmd = "update_rich_presence";

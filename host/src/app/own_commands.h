@@ -6,10 +6,12 @@
 
 #include "bridge/command.h"
 #include "services/discord/presence_client.h"
+#include "services/store/json_store.h"
 
 namespace velmora::app {
 
 struct OwnCommandDeps {
+  const store::JsonStore& store;
   discord::DiscordRPC& presence;
   std::string presence_large_text;
 };

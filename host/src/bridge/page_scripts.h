@@ -7,6 +7,7 @@
 namespace velmora::bridge {
 
 inline constexpr std::string_view kMessageHandlerName = "velmora";
+inline constexpr std::string_view kCookieHandlerName = "velmora_cookies";
 
 // The page bridge, carrying this run's page key.
 std::string bridge_script(std::string_view page_key);

@@ -29,9 +29,14 @@ struct MainWindowConfig {
   std::string scheme;     // the asset scheme, e.g. "velmora"
   std::string entry_url;  // loaded at creation
   std::vector<std::string> page_scripts;  // top frame of our origin only, before page scripts
+  // Startup scripts the host may replace during the run (for pages loaded later), by id.
+  std::vector<std::pair<std::string, std::string>> replaceable_scripts;
   std::string message_handler;            // name of the page's message handler
   std::function<AssetResponse(std::string_view path)> serve_asset;
   std::function<void(const bridge::Caller&, std::string_view message, bridge::Respond)> on_message;
+  // The cookie layer's messages (no answer expected).
+  std::string cookie_handler;
+  std::function<void(const bridge::Caller&, std::string_view message)> on_cookies;
   UserFolders folders;
   bool automation = false;  // lets WebKitWebDriver drive the window
 };
@@ -40,6 +45,8 @@ class MainWindow : public bridge::PageSink, public WindowControls {
  public:
   // Navigates the web view (tests and the automation harness use it).
   virtual void load(std::string_view url) = 0;
+  // Replaces a replaceable startup script; pages loaded from now on get the new source.
+  virtual void replace_startup_script(std::string_view id, const std::string& source) = 0;
 };
 
 // Initialises the toolkit; false (with a message) when no display can be opened.

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace velmora::platform {
@@ -83,23 +84,22 @@ class GtkMainWindow final : public MainWindow {
     }
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    const std::string allowed = config_.scheme + "://localhost/*";
-    const gchar* allow_list[] = {allowed.c_str(), nullptr};
-    for (const auto& source : config_.page_scripts) {
-      WebKitUserScript* script =
-          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-      webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
-    }
+    content_ = content;
+    for (const auto& source : config_.page_scripts) add_startup_script(source, false);
+    for (const auto& [id, source] : config_.replaceable_scripts) replaceable_[id] = add_startup_script(source, true);
     const std::string signal = "script-message-with-reply-received::" + config_.message_handler;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkMainWindow::on_script_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, config_.message_handler.c_str(),
                                                                            nullptr);
+    if (!config_.cookie_handler.empty()) {
+      const std::string cookie_signal = "script-message-with-reply-received::" + config_.cookie_handler;
+      g_signal_connect(content, cookie_signal.c_str(), G_CALLBACK(&GtkMainWindow::on_cookie_message), this);
+      webkit_user_content_manager_register_script_message_handler_with_reply(content, config_.cookie_handler.c_str(),
+                                                                             nullptr);
+    }
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                          content, "is-controlled-by-automation", config_.automation, nullptr));
-    g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
@@ -125,7 +125,17 @@ class GtkMainWindow final : public MainWindow {
 
   ~GtkMainWindow() override {
     if (window_) gtk_widget_destroy(window_);
+    for (auto& [id, script] : replaceable_) webkit_user_script_unref(script);
+    g_object_unref(content_);
     g_object_unref(context_);
+  }
+
+  void replace_startup_script(std::string_view id, const std::string& source) override {
+    auto it = replaceable_.find(id);
+    if (it == replaceable_.end()) return;
+    webkit_user_content_manager_remove_script(content_, it->second);
+    webkit_user_script_unref(it->second);
+    it->second = add_startup_script(source, true);
   }
 
   void load(std::string_view url) override {
@@ -187,6 +197,37 @@ class GtkMainWindow final : public MainWindow {
  private:
   std::string own_origin() const { return config_.scheme + "://localhost"; }
 
+  // Injected into the top frame of our origin only, before the page's own scripts.
+  // Returns a reference to the script when `keep` is set.
+  WebKitUserScript* add_startup_script(const std::string& source, bool keep) {
+    const std::string allowed = config_.scheme + "://localhost/*";
+    const gchar* allow_list[] = {allowed.c_str(), nullptr};
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content_, script);
+    if (keep) return script;
+    webkit_user_script_unref(script);
+    return nullptr;
+  }
+
+  static std::string message_text(JSCValue* value) {
+    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    std::string message = text ? text : "";
+    g_free(text);
+    return message;
+  }
+
+  static gboolean on_cookie_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self_ptr) {
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    bridge::Caller caller{self->config_.label, origin_of(webkit_web_view_get_uri(self->view_))};
+    self->config_.on_cookies(caller, message_text(value));
+    JSCValue* nothing = jsc_value_new_null(jsc_value_get_context(value));
+    webkit_script_message_reply_return_value(reply, nothing);
+    g_object_unref(nothing);
+    return TRUE;
+  }
+
   static void on_asset_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
     if (origin_of(webkit_uri_scheme_request_get_uri(request)) != self->own_origin()) {
@@ -215,9 +256,7 @@ class GtkMainWindow final : public MainWindow {
                                     gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-    const std::string message = text ? text : "";
-    g_free(text);
+    const std::string message = message_text(value);
     bridge::Caller caller{self->config_.label, origin_of(webkit_web_view_get_uri(self->view_))};
     self->config_.on_message(caller, message, [pending](bridge::CommandResult result) { pending->send(result); });
     return TRUE;
@@ -250,6 +289,8 @@ class GtkMainWindow final : public MainWindow {
 
   MainWindowConfig config_;
   WebKitWebContext* context_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  std::map<std::string, WebKitUserScript*, std::less<>> replaceable_;
   WebKitWebView* view_ = nullptr;
   GtkWidget* window_ = nullptr;
   GdkWindowState state_{};

@@ -1,0 +1,43 @@
+// The JSON store: named text documents in the per-user "cache" folder, read and written
+// whole by the commands read_json and write_json.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/command.h"
+
+namespace velmora::store {
+
+class JsonStore {
+ public:
+  // `app_data` gives the per-user application-data folder of the program (the store is
+  // its "cache" sub-folder), or nullopt when the system cannot tell it.
+  explicit JsonStore(std::function<std::optional<std::filesystem::path>()> app_data);
+
+  bridge::CommandResult read(std::string_view filename) const;
+  bridge::CommandResult write(std::string_view filename, std::string_view data) const;
+
+  // The handlers of read_json and write_json, arguments taken in table order.
+  bridge::HandlerTable commands() const;
+
+ private:
+  struct Location {
+    std::filesystem::path path;
+    std::optional<std::string> error;
+  };
+  Location locate(std::string_view filename) const;
+
+  std::function<std::optional<std::filesystem::path>()> app_data_;
+};
+
+// One plain file name: not empty, not "." or "..", without "/", "\", ":" or NUL.
+bool is_plain_file_name(std::string_view name);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool is_valid_utf8(std::string_view bytes);
+
+}  // namespace velmora::store
