@@ -17,16 +17,19 @@ try {
     (async () => {
       const bridge = window.__HOST_BRIDGE__;
       for (let i = 0; i < 50; i++) await bridge.invoke("plugin:app|version");
-      const times = [];
-      for (let i = 0; i < 1000; i++) {
+      // The page's clock is coarse (about 1 ms), so calls are timed in batches of 10.
+      const batches = [];
+      const started = performance.now();
+      for (let b = 0; b < 100; b++) {
         const t = performance.now();
-        await bridge.invoke("plugin:app|version");
-        times.push(performance.now() - t);
+        for (let i = 0; i < 10; i++) await bridge.invoke("plugin:app|version");
+        batches.push((performance.now() - t) / 10);
       }
-      times.sort((a, b) => a - b);
-      return { p50: times[499], p99: times[989], max: times[999] };
+      const mean = (performance.now() - started) / 1000;
+      batches.sort((a, b) => a - b);
+      return { mean, p50: batches[49], p99: batches[98] };
     })().then(done, (e) => done({ error: String(e) }));`);
-  console.log(`plugin:app|version round trip over 1000 calls: p50 ${roundTrip.p50.toFixed(3)} ms, p99 ${roundTrip.p99.toFixed(3)} ms, max ${roundTrip.max.toFixed(3)} ms`);
+  console.log(`plugin:app|version round trip over 1000 calls: mean ${roundTrip.mean.toFixed(3)} ms; per-call time of 10-call batches: p50 ${roundTrip.p50.toFixed(2)} ms, p99 ${roundTrip.p99.toFixed(2)} ms`);
 
   const store = await session.executeAsyncScript(`
     const done = arguments[0];

@@ -76,14 +76,14 @@ TEST_F(DispatcherTest, WrongKeyOtherOriginOrOtherWindowIsRefusedForEveryCommand)
   }
 }
 
-TEST(CallMessages, ParsedFromTheBridgeScriptsText) {
-  auto call = parse_call_message(R"({"cmd":"read_json","callback":1,"error":2,"payload":{"filename":"x"},"key":"k"})");
+TEST(CallMessages, ReadFromTheBridgeScriptsMessage) {
+  auto call = parse_call_message(json::parse(R"({"cmd":"read_json","callback":1,"error":2,"payload":{"filename":"x"},"key":"k"})"));
   ASSERT_TRUE(call);
   EXPECT_EQ(call->command, "read_json");
   EXPECT_EQ(call->key, "k");
   EXPECT_EQ(call->args, (json{{"filename", "x"}}));
-  for (const char* bad : {"", "[]", "{", R"({"cmd":1,"key":"k"})", R"({"cmd":"x"})"}) {
-    EXPECT_FALSE(parse_call_message(bad)) << bad;
+  for (const char* bad : {"null", "[]", "\"text\"", R"({"cmd":1,"key":"k"})", R"({"cmd":"x"})"}) {
+    EXPECT_FALSE(parse_call_message(json::parse(bad))) << bad;
   }
 }
 

@@ -117,8 +117,8 @@ int run_host(int argc, char** argv) {
       config.page_scripts.insert(config.page_scripts.end(), service.page_scripts.begin(), service.page_scripts.end());
     }
     config.serve_asset = [&](std::string_view path) { return serve(context->assets, path); };
-    config.on_message = [&](const bridge::Caller& caller, std::string_view text, bridge::Respond respond) {
-      auto call = bridge::parse_call_message(text);
+    config.on_message = [&](const bridge::Caller& caller, const bridge::json& message, bridge::Respond respond) {
+      auto call = bridge::parse_call_message(message);
       if (!call) return respond(bridge::CommandResult::fail("malformed command call"));
       dispatcher.dispatch(caller, *call, std::move(respond));
     };

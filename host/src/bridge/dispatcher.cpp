@@ -6,8 +6,7 @@
 
 namespace velmora::bridge {
 
-std::optional<CallMessage> parse_call_message(std::string_view text) {
-  json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+std::optional<CallMessage> parse_call_message(const json& message) {
   if (!message.is_object()) return std::nullopt;
   auto key = message.find("key");
   auto command = message.find("cmd");

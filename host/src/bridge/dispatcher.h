@@ -25,8 +25,8 @@ struct CallMessage {
   json args;
 };
 
-// Parses the bridge script's message text; nullopt when it is not one.
-std::optional<CallMessage> parse_call_message(std::string_view text);
+// Reads the bridge script's message; nullopt when it is not one.
+std::optional<CallMessage> parse_call_message(const json& message);
 
 class Dispatcher {
  public:

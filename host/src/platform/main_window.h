@@ -33,7 +33,7 @@ struct MainWindowConfig {
   std::vector<std::pair<std::string, std::string>> replaceable_scripts;
   std::string message_handler;            // name of the page's message handler
   std::function<AssetResponse(std::string_view path)> serve_asset;
-  std::function<void(const bridge::Caller&, std::string_view message, bridge::Respond)> on_message;
+  std::function<void(const bridge::Caller&, const bridge::json& message, bridge::Respond)> on_message;
   // The cookie layer's messages (no answer expected).
   std::string cookie_handler;
   std::function<void(const bridge::Caller&, std::string_view message)> on_cookies;

@@ -34,14 +34,23 @@
   const pending = [];
   let flushTimer = null;
 
+  // Structured values cross to the host as they are (no JSON text for big documents);
+  // objects that define toJSON (channels, dates) are written the way JSON would write them.
+  function plain(value) {
+    if (value === null || typeof value !== "object") return value;
+    if (typeof value.toJSON === "function") return plain(value.toJSON());
+    if (Array.isArray(value)) return value.map(plain);
+    if (ArrayBuffer.isView(value)) return Array.from(value);
+    const out = {};
+    for (const [key, item] of Object.entries(value)) out[key] = plain(item);
+    return out;
+  }
+
   function post(message) {
     transport()
-      .postMessage(JSON.stringify(message))
+      .postMessage(message)
       .then(
-        (reply) => {
-          const answer = JSON.parse(reply);
-          runCallback(answer.ok ? message.callback : message.error, answer.ok ? answer.value : answer.error);
-        },
+        (answer) => runCallback(answer.ok ? message.callback : message.error, answer.ok ? answer.value : answer.error),
         (failure) => runCallback(message.error, String(failure?.message ?? failure)),
       );
   }
@@ -67,7 +76,7 @@
         callbacks.delete(callback);
         reject(reason);
       }, true);
-      send({ cmd, callback, error, payload: args, options, key: KEY });
+      send({ cmd, callback, error, payload: plain(args), options: plain(options), key: KEY });
     });
   }
 

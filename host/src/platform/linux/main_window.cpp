@@ -1,6 +1,7 @@
 // The main window on GTK 3 with a WebKitGTK web view: asset scheme, page scripts,
 // the message handler with reply that carries command calls, and automation.
 #include "platform/main_window.h"
+#include "platform/linux/js_values.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -27,12 +28,17 @@ class PendingReply {
 
   void send(const bridge::CommandResult& result) {
     if (!reply_) return;
-    nlohmann::json answer = result.is_ok() ? nlohmann::json{{"ok", true}, {"value", result.value()}}
-                                           : nlohmann::json{{"ok", false}, {"error", result.value()}};
-    const std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_string(context_, text.c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    // Built as a value of the page's engine, not as JSON text: documents of tens of
+    // megabytes cross without being escaped and parsed again.
+    JSCValue* answer = jsc_value_new_object(context_, nullptr, nullptr);
+    JSCValue* ok = jsc_value_new_boolean(context_, result.is_ok());
+    JSCValue* payload = to_js(context_, result.value());
+    jsc_value_object_set_property(answer, "ok", ok);
+    jsc_value_object_set_property(answer, result.is_ok() ? "value" : "error", payload);
+    webkit_script_message_reply_return_value(reply_, answer);
+    g_object_unref(payload);
+    g_object_unref(ok);
+    g_object_unref(answer);
     webkit_script_message_reply_unref(reply_);
     reply_ = nullptr;
   }
@@ -256,9 +262,11 @@ class GtkMainWindow final : public MainWindow {
                                     gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    const std::string message = message_text(value);
     bridge::Caller caller{self->config_.label, origin_of(webkit_web_view_get_uri(self->view_))};
-    self->config_.on_message(caller, message, [pending](bridge::CommandResult result) { pending->send(result); });
+    auto respond = [pending](bridge::CommandResult result) { pending->send(result); };
+    auto message = to_json(value);
+    if (!message) return respond(bridge::CommandResult::fail("malformed command call")), TRUE;
+    self->config_.on_message(caller, *message, std::move(respond));
     return TRUE;
   }
 

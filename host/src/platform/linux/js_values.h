@@ -1,0 +1,19 @@
+// Conversion between the engine's JavaScript values and JSON values, so that command
+// calls cross the bridge without being written out as JSON text and parsed again.
+#pragma once
+
+#include <jsc/jsc.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace velmora::platform {
+
+// nullopt for values deeper than the nesting limit or of kinds JSON lacks (functions, symbols).
+// `undefined` members of objects are left out, as JSON.stringify does.
+std::optional<nlohmann::json> to_json(JSCValue* value);
+
+// A new value in `context`; the caller owns the reference.
+JSCValue* to_js(JSCContext* context, const nlohmann::json& value);
+
+}  // namespace velmora::platform
