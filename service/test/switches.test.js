@@ -5,17 +5,17 @@ import { startTestService } from './helpers.js';
 let svc;
 before(async () => {
   svc = await startTestService();
-  // Stand-in routes of the kind later areas add.
-  svc.router.get('/api/users/me', ({ res }) => res.end(JSON.stringify({ username: 'demo' })));
-  svc.router.post('/api/users/me', ({ res }) => res.end('posted'));
+  // Stand-in routes of the kind later areas add, on paths no real area owns.
+  svc.router.get('/api/probe/me', ({ res }) => res.end(JSON.stringify({ username: 'demo' })));
+  svc.router.post('/api/probe/me', ({ res }) => res.end('posted'));
   svc.router.get('/api/users/:name/friends', ({ res, params }) => res.end(params.name));
 });
 after(() => svc.close());
 beforeEach(() => svc.reset());
 
 test('a status switch answers its route only, keeping the CORS grant', async () => {
-  assert.equal((await svc.flip('status:/api/users/me', 403)).status, 200);
-  const hit = await fetch(`${svc.base}/api/users/me`, { headers: { origin: 'velmora://localhost' } });
+  assert.equal((await svc.flip('status:/api/probe/me', 403)).status, 200);
+  const hit = await fetch(`${svc.base}/api/probe/me`, { headers: { origin: 'velmora://localhost' } });
   assert.equal(hit.status, 403);
   assert.equal(hit.headers.get('access-control-allow-origin'), 'velmora://localhost');
   assert.match((await hit.json()).error, /status 403/);
@@ -25,19 +25,19 @@ test('a status switch answers its route only, keeping the CORS grant', async () 
 });
 
 test('status 204 answers with an empty body', async () => {
-  await svc.flip('status:/api/users/me', 204);
-  const res = await fetch(`${svc.base}/api/users/me`);
+  await svc.flip('status:/api/probe/me', 204);
+  const res = await fetch(`${svc.base}/api/probe/me`);
   assert.equal(res.status, 204);
   assert.equal(await res.text(), '');
 });
 
 test('the most specific switch wins: exact over prefix, method-qualified over any method', async () => {
   await svc.flip('status:/api/*', 500);
-  await svc.flip('status:/api/users/me', 403);
-  await svc.flip('status:POST /api/users/me', 401);
+  await svc.flip('status:/api/probe/me', 403);
+  await svc.flip('status:POST /api/probe/me', 401);
   const cases = [
-    ['GET', '/api/users/me', 403],
-    ['POST', '/api/users/me', 401],
+    ['GET', '/api/probe/me', 403],
+    ['POST', '/api/probe/me', 401],
     ['GET', '/api/users/bob/friends', 500],
     ['GET', '/health', 200],
   ];
@@ -48,29 +48,29 @@ test('the most specific switch wins: exact over prefix, method-qualified over an
 });
 
 test('a value of null turns a switch off', async () => {
-  await svc.flip('status:/api/users/me', 500);
-  await svc.flip('status:/api/users/me', null);
-  assert.equal((await fetch(`${svc.base}/api/users/me`)).status, 200);
+  await svc.flip('status:/api/probe/me', 500);
+  await svc.flip('status:/api/probe/me', null);
+  assert.equal((await fetch(`${svc.base}/api/probe/me`)).status, 200);
 });
 
 test('a drop switch closes the connection without an answer', async () => {
-  await svc.flip('drop:/api/users/me', true);
-  await assert.rejects(fetch(`${svc.base}/api/users/me`), TypeError);
+  await svc.flip('drop:/api/probe/me', true);
+  await assert.rejects(fetch(`${svc.base}/api/probe/me`), TypeError);
   assert.equal((await fetch(`${svc.base}/health`)).status, 200);
 });
 
 test('a delay switch holds the answer while other routes answer', async () => {
-  await svc.flip('delay:/api/users/me', 600000);
+  await svc.flip('delay:/api/probe/me', 600000);
   let settled = false;
-  const held = fetch(`${svc.base}/api/users/me`).then(
+  const held = fetch(`${svc.base}/api/probe/me`).then(
     () => { settled = true; },
     () => { settled = true; },
   );
   // The held request reached the service (it is in the log) yet has no answer.
-  for (let i = 0; i < 100 && (await svc.log('?path=/api/users/me')).length === 0; i += 1) {
+  for (let i = 0; i < 100 && (await svc.log('?path=/api/probe/me')).length === 0; i += 1) {
     await new Promise((r) => setTimeout(r, 20));
   }
-  assert.equal((await svc.log('?path=/api/users/me')).length, 1);
+  assert.equal((await svc.log('?path=/api/probe/me')).length, 1);
   assert.equal((await fetch(`${svc.base}/health`)).status, 200);
   assert.equal(settled, false);
   // The held fetch ends when the test service closes; nothing to await here.
@@ -79,25 +79,25 @@ test('a delay switch holds the answer while other routes answer', async () => {
 
 test('reset turns every switch off and empties the log', async () => {
   await svc.flip('status:/api/*', 503);
-  await fetch(`${svc.base}/api/users/me`);
+  await fetch(`${svc.base}/api/probe/me`);
   assert.equal((await svc.log()).length, 1);
   assert.deepEqual((await svc.reset()).body, { ok: true });
   assert.deepEqual(await svc.log(), []);
-  assert.equal((await fetch(`${svc.base}/api/users/me`)).status, 200);
+  assert.equal((await fetch(`${svc.base}/api/probe/me`)).status, 200);
   const listed = await (await fetch(`${svc.base}/__test/switches`)).json();
   assert.deepEqual(listed.switches, []);
 });
 
 test('bad switch requests are refused with a reason', async () => {
   const cases = [
-    [{ name: 'slow:/api/users/me', value: 1 }, /unknown switch kind "slow"/],
-    [{ name: 'status/api/users/me', value: 403 }, /must look like "<kind>:<target>"/],
+    [{ name: 'slow:/api/probe/me', value: 1 }, /unknown switch kind "slow"/],
+    [{ name: 'status/api/probe/me', value: 403 }, /must look like "<kind>:<target>"/],
     [{ name: 'status:api/users/me', value: 403 }, /must be a path starting with "\/"/],
-    [{ name: 'status:/api/users/me', value: '403' }, /integer HTTP status/],
-    [{ name: 'status:/api/users/me', value: 99 }, /integer HTTP status/],
-    [{ name: 'delay:/api/users/me', value: -5 }, /milliseconds/],
-    [{ name: 'drop:/api/users/me', value: 1 }, /expected true/],
-    [{ name: 'drop:/api/users/me' }, /missing "value"/],
+    [{ name: 'status:/api/probe/me', value: '403' }, /integer HTTP status/],
+    [{ name: 'status:/api/probe/me', value: 99 }, /integer HTTP status/],
+    [{ name: 'delay:/api/probe/me', value: -5 }, /milliseconds/],
+    [{ name: 'drop:/api/probe/me', value: 1 }, /expected true/],
+    [{ name: 'drop:/api/probe/me' }, /missing "value"/],
     [{ value: 403 }, /"name" must be a non-empty string/],
     [[1, 2], /expected a JSON object/],
   ];

@@ -1,5 +1,8 @@
 // Every area of the service, registered in this order.
 import * as health from './health.js';
 import * as switches from './switches.js';
+import * as auth from './auth.js';
+import * as users from './users.js';
+import * as tokensControl from './tokensControl.js';
 
-export const areas = [health, switches];
+export const areas = [health, switches, auth, users, tokensControl];
