@@ -4,5 +4,6 @@ import * as switches from './switches.js';
 import * as auth from './auth.js';
 import * as users from './users.js';
 import * as tokensControl from './tokensControl.js';
+import * as fonts from './fonts.js';
 
-export const areas = [health, switches, auth, users, tokensControl];
+export const areas = [health, switches, auth, users, tokensControl, fonts];
