@@ -28,12 +28,14 @@ function timeRun(command, args, env) {
   const started = process.hrtime.bigint();
   const result = spawnSync(command, args, {
     env: { ...process.env, ...env, HOME: home, XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache") },
-    stdio: "ignore",
+    stdio: ["ignore", "ignore", "pipe"],
     timeout: 60_000,
   });
   const ms = Number(process.hrtime.bigint() - started) / 1e6;
   rmSync(home, { recursive: true, force: true });
-  if (result.status !== 0) throw new Error(`${command} ended with ${result.status ?? result.signal}`);
+  if (result.status !== 0) {
+    throw new Error(`${command} ended with ${result.status ?? result.signal}: ${String(result.stderr).trim()}`);
+  }
   return ms;
 }
 
