@@ -11,7 +11,8 @@ namespace {
 class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest() {
-    app::register_program_services(registry);
+    app::register_program_services(registry, {page, runtime, [](std::string_view) { return nullptr; }, [] {},
+                                             [](std::string_view, const json&) {}, {"/opt/velmora"}});
     Service app{"app", {}, {}, {}};
     app.commands["version"] = sync([](const json&) { return CommandResult::ok("0.5.3"); });
     registry.add(app);
@@ -32,6 +33,8 @@ class DispatcherTest : public ::testing::Test {
   }
 
   PermissionSet permissions = PermissionSet::standard("https://site.example/", "https://alt.example");
+  velmora::testing::RecordingPage page;
+  services::AsyncRuntime runtime{1};  // outlives the services that would hold connections on it
   ServiceRegistry registry;
   HandlerTable own;
   Dispatcher dispatcher{"k3y", permissions, registry, own};
@@ -109,8 +112,11 @@ TEST(ServiceRegistry, ReRegisteringMovesToTheEndAndHooksRunInOrder) {
 }
 
 TEST(ServiceRegistry, ProgramServicesInTheirOrder) {
+  velmora::testing::RecordingPage page;
+  services::AsyncRuntime runtime{1};
   ServiceRegistry registry;
-  app::register_program_services(registry);
+  app::register_program_services(registry, {page, runtime, [](std::string_view) { return nullptr; }, [] {},
+                                             [](std::string_view, const json&) {}, {"/opt/velmora"}});
   std::vector<std::string> names;
   for (const auto& s : registry.services()) names.push_back(s.name);
   EXPECT_EQ(names, (std::vector<std::string>{"os", "websocket", "process", "updater", "opener", "deep-link",

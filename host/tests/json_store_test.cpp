@@ -8,6 +8,7 @@
 
 #include "fakes.h"
 #include "services/store/json_store.h"
+#include "text/utf8.h"
 
 namespace velmora::store {
 namespace {
@@ -126,7 +127,7 @@ TEST(Utf8, ValidationTable) {
       {"\xFF", false},
       {std::string("a\0b", 3), true},
   };
-  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
+  for (const auto& c : cases) EXPECT_EQ(text::is_valid_utf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
 }
 
 }  // namespace

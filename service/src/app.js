@@ -6,6 +6,8 @@ import { createState } from './state.js';
 import { HttpError, sendError, sendEmpty, sendJson, readBody, isTextual } from './http.js';
 import { corsHeaders, preflightHeaders, preflightProblem } from './cors.js';
 import { areas } from './routes/index.js';
+import { createEventsSocket } from './events/socket.js';
+import { registerEventsControl } from './events/control.js';
 
 export const controlPrefix = '/__test/';
 
@@ -19,6 +21,9 @@ export function createService({ deployment = {} } = {}) {
   const state = createState();
   const router = new Router();
   for (const area of areas) area.register(router, { state, deployment });
+  const events = createEventsSocket({ deployment });
+  registerEventsControl(router, events);
+  state.onReset(() => events.reset());
 
   const timers = new Set();
   const sleep = (ms) =>
@@ -84,11 +89,13 @@ export function createService({ deployment = {} } = {}) {
       return sendError(res, 500, `internal error: ${err.message}`);
     });
   });
+  server.on('upgrade', (req, socket, head) => events.handleUpgrade(req, socket, head));
 
   return {
     server,
     state,
     router,
+    events,
     listen(port, host = '127.0.0.1') {
       return new Promise((resolve, reject) => {
         server.once('error', reject);
@@ -101,6 +108,7 @@ export function createService({ deployment = {} } = {}) {
     close() {
       for (const t of timers) clearTimeout(t);
       timers.clear();
+      events.close();
       return new Promise((resolve) => {
         server.close(() => resolve());
         server.closeAllConnections();

@@ -18,6 +18,7 @@
 #include "bridge/page_scripts.h"
 #include "bridge/resources.h"
 #include "cookies/cookie_jar.h"
+#include "platform/instance_guard.h"
 #include "platform/main_window.h"
 #include "services/app/app_service.h"
 #include "services/discord/presence_client.h"
@@ -58,6 +59,9 @@ platform::AssetResponse serve(const assets::AssetIndex& index, std::string_view 
 int run_host(int argc, char** argv) {
   // 1. The host with default settings.
   if (!platform::init_toolkit(&argc, &argv)) return fail_to_run("the window system is not available");
+  // Declared before the services that hold connections on it, so it outlives them.
+  services::AsyncRuntime runtime;
+  const bridge::PermissionSet* permissions = nullptr;  // set in step 6
   bridge::ServiceRegistry registry;
   PageRelay page;
   bridge::EventBus events(page, std::string(kMainWindowLabel));
@@ -65,7 +69,12 @@ int run_host(int argc, char** argv) {
   std::unique_ptr<platform::MainWindow> window;
 
   // 2. The program's seven services, in order.
-  register_program_services(registry);
+  register_program_services(
+      registry, {page, runtime,
+                 [&](std::string_view command) { return permissions ? permissions->scope_of(command) : nullptr; },
+                 [&] { resources.clear(); },
+                 [&](std::string_view event, const bridge::json& payload) { events.emit(event, payload); },
+                 std::vector<std::string>(argv, argv + argc)});
 
   // 3-4. One attempt to reach Discord, kept for the whole run as the managed state.
   discord::DiscordRPC presence;
@@ -80,6 +89,7 @@ int run_host(int argc, char** argv) {
 
   // 6. Configuration, permission set and asset table.
   const std::unique_ptr<Context> context = materialise_context(build_context);
+  permissions = &context->permissions;
 
   // 7. Built-in services, then the start hooks in registration order.
   registry.add({"event", events.commands(), {}, {}});
@@ -141,6 +151,8 @@ int run_host(int argc, char** argv) {
   });
 
   page.attach(nullptr);
+  runtime.stop();  // no background work reaches for the page or the services any more
+  platform::stop_instance_guard();
   window.reset();
   return 0;
 }

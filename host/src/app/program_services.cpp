@@ -1,16 +1,39 @@
 #include "app/program_services.h"
 
+#include <memory>
+#include <string>
+
+#include "app/identity.h"
+#include "platform/launcher.h"
+#include "platform/os_facts.h"
+#include "platform/process_control.h"
+#include "platform/scheme_registrar.h"
+#include "platform/system.h"
+#include "services/deeplink/link_service.h"
+#include "services/opener/opener_service.h"
+#include "services/os/os_service.h"
+#include "services/process/process_service.h"
+#include "services/single_instance/single_instance_service.h"
+#include "services/websocket/root_certificates.h"
+#include "services/websocket/websocket_service.h"
+
 namespace velmora::app {
 
-void register_program_services(bridge::ServiceRegistry& registry) {
+void register_program_services(bridge::ServiceRegistry& registry, const ProgramServiceDeps& deps) {
   // The order is the order in which their start hooks run.
-  registry.add(bridge::unavailable_service("os", {"exe_extension", "family", "locale", "os_type", "platform", "version"}));
-  registry.add(bridge::unavailable_service("websocket", {"connect", "send"}));
-  registry.add(bridge::unavailable_service("process", {"exit", "restart"}));
+  registry.add(services::os_service(platform::os_facts(),
+                                    [] { return services::ui_locale(platform::locale_settings()); }));
+  registry.add(services::websocket_service(std::make_shared<services::websocket::SocketHub>(
+      deps.runtime, deps.page, platform::post_to_main, std::string(services::compiled_root_certificates()))));
+  registry.add(services::process_service({deps.pre_exit_cleanup, platform::exit_process, platform::start_again}));
   registry.add(bridge::unavailable_service("updater", {"check", "download", "install", "download_and_install"}));
-  registry.add(bridge::unavailable_service("opener", {"open_url", "open_path", "reveal_item_in_dir"}));
-  registry.add(bridge::unavailable_service("deep-link", {"get_current"}));
-  registry.add(bridge::unavailable_service("single-instance", {}));
+  registry.add(services::opener_service({deps.scope_of, platform::start_program}));
+  auto links = std::make_shared<deeplink::LinkService>(std::vector<std::string>{std::string(kLinkScheme)}, deps.emit);
+  registry.add(deeplink::deep_link_service(links, platform::scheme_registrar(kIdentifier), deps.own_arguments));
+  registry.add(single_instance::single_instance_service({deps.own_arguments, links, [cleanup = deps.pre_exit_cleanup] {
+    cleanup();
+    platform::exit_process(0);
+  }}));
 }
 
 }  // namespace velmora::app

@@ -1,10 +1,31 @@
 // The seven services the program registers itself, in their fixed order.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/page_sink.h"
+#include "bridge/permissions.h"
 #include "bridge/service_registry.h"
+#include "services/websocket/async_runtime.h"
 
 namespace velmora::app {
 
-void register_program_services(bridge::ServiceRegistry& registry);
+// What the services need from the host.
+struct ProgramServiceDeps {
+  bridge::PageSink& page;            // channels to the page (the relay until the window exists)
+  services::AsyncRuntime& runtime;   // the background runtime for network work
+  // The permission set exists only after the services are registered (start-up step 6), so
+  // the opener looks its scopes up at each call.
+  std::function<const bridge::Scope*(std::string_view command)> scope_of;
+  std::function<void()> pre_exit_cleanup;  // releases what the host holds for pages
+  // Emits a host event to the page (the link service's "deep-link://new-url").
+  std::function<void(std::string_view event, const bridge::json& payload)> emit;
+  std::vector<std::string> own_arguments;  // the process's command line, program path first
+};
+
+void register_program_services(bridge::ServiceRegistry& registry, const ProgramServiceDeps& deps);
 
 }  // namespace velmora::app

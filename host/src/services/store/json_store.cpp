@@ -4,6 +4,7 @@
 
 #include "bridge/args.h"
 #include "platform/files.h"
+#include "text/utf8.h"
 
 namespace velmora::store {
 
@@ -21,39 +22,6 @@ constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 
 bool is_plain_file_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;   // no overlong forms
-      if (c == 0xED) high = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-    } else {
-      return false;
-    }
-    if (i + length > n || s[i + 1] < low || s[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 JsonStore::JsonStore(std::function<std::optional<fs::path>()> app_data) : app_data_(std::move(app_data)) {}
@@ -78,7 +46,7 @@ CommandResult JsonStore::read(std::string_view filename) const {
   if (!fs::exists(at.path, ec) || ec) return CommandResult::fail(std::string(kNotFound));
   auto text = platform::read_whole_file(at.path);
   if (text.error) return CommandResult::fail(*text.error);
-  if (!is_valid_utf8(text.bytes)) return CommandResult::fail(std::string(kNotUtf8));
+  if (!text::is_valid_utf8(text.bytes)) return CommandResult::fail(std::string(kNotUtf8));
   return CommandResult::ok(std::move(text.bytes));
 }
 

@@ -37,7 +37,4 @@ class JsonStore {
 // One plain file name: not empty, not "." or "..", without "/", "\", ":" or NUL.
 bool is_plain_file_name(std::string_view name);
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool is_valid_utf8(std::string_view bytes);
-
 }  // namespace velmora::store

@@ -1,0 +1,88 @@
+// The page's WebSocket connections, held by the host: the events socket of the stand-in
+// service, opened from the page through the host bridge.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { useDesktop } from '../lib/fixture.js';
+import { repoDir } from '../lib/paths.js';
+import { invoke, waitForUi } from '../lib/ui.js';
+import { waitUntil } from '../lib/webdriver.js';
+
+const desktop = useDesktop({ service: true });
+const deployment = JSON.parse(readFileSync(process.env.VELMORA_DEPLOY || resolve(repoDir, 'config/demo.json'), 'utf8'));
+
+async function service(path, body) {
+  const res = await fetch(`${desktop.service.base}${path}`, {
+    method: body === undefined ? 'GET' : 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(5000),
+  });
+  const answer = await res.json();
+  if (!res.ok) throw new Error(`${path}: ${res.status} ${answer.error}`);
+  return answer;
+}
+
+// Connects from the page; what the connection's channel delivers collects in window.__socketMessages.
+function connectFromPage(session, headers) {
+  return session.executeAsyncScript(
+    `const [url, headers, done] = arguments;
+     const bridge = window.__HOST_BRIDGE__;
+     window.__socketMessages = [];
+     const channel = bridge.transformCallback((envelope) => window.__socketMessages.push(envelope));
+     bridge.invoke('plugin:websocket|connect', { url, onMessage: '__CHANNEL__:' + channel, config: { headers } })
+       .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+    [deployment.EVENTS_WS_URL, headers],
+  );
+}
+
+const pageMessages = (session) => session.executeScript('return window.__socketMessages;');
+
+desktop.test('the page receives what the events socket sends, and the service what the page sends', async ({ session }) => {
+  await waitForUi(session);
+  const { accessToken } = await service('/__test/tokens', { username: 'demo' });
+
+  const connected = await connectFromPage(session, [['authorization', `Bearer ${accessToken}`]]);
+  assert.equal(typeof connected.value, 'number', JSON.stringify(connected));
+  const id = connected.value;
+  const { connections } = await service('/__test/events');
+  assert.equal(connections.length, 1);
+  assert.equal(connections[0].headers.authorization, `Bearer ${accessToken}`);
+  assert.equal(connections[0].user, 'demo');
+
+  assert.deepEqual(await service('/__test/events/send', { text: 'привет от сервиса' }), { sent: 1 });
+  await waitUntil(async () => (await pageMessages(session)).length === 1, { message: 'the text on the page' });
+  assert.deepEqual(await pageMessages(session), [{ id: 0, message: { type: 'Text', data: 'привет от сервиса' } }]);
+
+  assert.deepEqual(await invoke(session, 'plugin:websocket|send', { id, message: { type: 'Text', data: '{"type":"ping"}' } }), {
+    value: null,
+  });
+  await waitUntil(async () => (await service('/__test/events')).frames.length === 1, { message: 'the frame at the service' });
+  const [frame] = (await service('/__test/events')).frames;
+  assert.deepEqual({ type: frame.type, data: frame.data }, { type: 'text', data: '{"type":"ping"}' });
+
+  assert.deepEqual(await service('/__test/events/close', { code: 4000, reason: 'bye' }), { closed: 1 });
+  await waitUntil(async () => (await pageMessages(session)).length === 2, { message: 'the close on the page' });
+  assert.deepEqual((await pageMessages(session))[1], { id: 1, message: { type: 'Close', data: { code: 4000, reason: 'bye' } } });
+  assert.deepEqual(await invoke(session, 'plugin:websocket|send', { id, message: { type: 'Text', data: 'late' } }), {
+    error: `connection not found for the given id: ${id}`,
+  });
+});
+
+desktop.test('a handshake without a valid token is refused with 401; a dropped connection reports an IO error', async ({ session }) => {
+  await waitForUi(session);
+  assert.deepEqual(await connectFromPage(session, []), { error: 'HTTP error: 401 Unauthorized' });
+  assert.deepEqual(await connectFromPage(session, [['authorization', 'Bearer at.forged']]), { error: 'HTTP error: 401 Unauthorized' });
+
+  const { accessToken } = await service('/__test/tokens', { username: 'demo' });
+  const { value: id } = await connectFromPage(session, [['authorization', `Bearer ${accessToken}`]]);
+  assert.deepEqual(await service('/__test/events/drop', {}), { dropped: 1 });
+  await waitUntil(async () => (await pageMessages(session)).length === 1, { message: 'the failure on the page' });
+  const [failure] = await pageMessages(session);
+  assert.equal(failure.id, 0);
+  assert.match(failure.message, /^IO error: /);
+  // The connection stays known: a send fails on the closed connection, not on an unknown id.
+  assert.deepEqual(await invoke(session, 'plugin:websocket|send', { id, message: { type: 'Text', data: 'x' } }), {
+    error: 'Trying to work with closed connection',
+  });
+});

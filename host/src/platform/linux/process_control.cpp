@@ -1,0 +1,42 @@
+#include "platform/process_control.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern char** environ;
+
+namespace velmora::platform {
+
+void exit_process(int code) {
+  std::fflush(nullptr);
+  // No static destructors: the background runtime's threads may still be running.
+  _exit(code);
+}
+
+std::optional<std::string> start_again() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> argv;
+  for (std::size_t at = 0; at < cmdline.size();) {
+    const std::size_t end = cmdline.find('\0', at);
+    argv.push_back(cmdline.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  if (argv.empty()) return std::string("the program's arguments cannot be read");
+  std::vector<char*> args;
+  for (auto& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int failure = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), environ);
+  if (failure != 0) return std::string(std::strerror(failure)) + " (os error " + std::to_string(failure) + ")";
+  return std::nullopt;
+}
+
+}  // namespace velmora::platform

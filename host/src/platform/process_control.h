@@ -1,0 +1,16 @@
+// Ending or restarting the host's own process.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velmora::platform {
+
+// Ends the process at once with `code` (output streams are flushed first).
+[[noreturn]] void exit_process(int code);
+
+// Starts another run of this program with the arguments this one was started with.
+// Returns the system's error text when it cannot be started.
+std::optional<std::string> start_again();
+
+}  // namespace velmora::platform

@@ -1,0 +1,38 @@
+// `SocketMessage`: frames as JSON between page and host, {"type": ..., "data": ...}.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/args.h"
+
+namespace velmora::services::websocket {
+
+enum class FrameKind { text, binary, ping, pong, close };
+
+// `SocketCloseInfo`.
+struct CloseInfo {
+  std::uint16_t code = 0;
+  std::string reason;
+  bool operator==(const CloseInfo&) const = default;
+};
+
+// A frame the page asks to send.
+struct OutgoingFrame {
+  FrameKind kind = FrameKind::text;
+  std::string payload;             // the text, or the bytes of Binary/Ping/Pong
+  std::optional<CloseInfo> close;  // Close only; none sends a close frame without payload
+};
+
+// Reads `message` with the bridge's invalid-args texts: a type that is none of the five
+// kinds, or data of the wrong form, is refused.
+bridge::Arg<OutgoingFrame> socket_message_arg(const bridge::json& args, std::string_view command);
+
+// Frames received from the server, as the page receives them.
+bridge::json text_message(std::string_view text);
+bridge::json bytes_message(FrameKind kind, std::string_view bytes);  // Binary, Ping or Pong
+bridge::json close_message(const std::optional<CloseInfo>& info);
+
+}  // namespace velmora::services::websocket

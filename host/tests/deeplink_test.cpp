@@ -1,0 +1,183 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/instance_guard.h"
+#include "platform/scheme_registrar.h"
+#include "services/deeplink/handover.h"
+#include "services/deeplink/link_service.h"
+#include "services/single_instance/second_instance.h"
+#include "text/utf8.h"
+
+namespace velmora::deeplink {
+namespace {
+
+TEST(Handover, RoundTripAndSplitting) {
+  const std::string bytes = encode_handover("/home/u/Downloads", {"/opt/velmora", "velm://anime?id=42"});
+  EXPECT_EQ(bytes, std::string("/home/u/Downloads|/opt/velmora|velm://anime?id=42") + '\0');
+  const Handover back = decode_handover(bytes);
+  EXPECT_EQ(back.working_directory, "/home/u/Downloads");
+  EXPECT_EQ(back.arguments, (std::vector<std::string>{"/opt/velmora", "velm://anime?id=42"}));
+
+  // "|" inside an argument splits it; empty pieces are kept; bytes after the NUL are ignored.
+  const Handover split = decode_handover(std::string("/w|/p|velm://a?x=1|2||\0junk", 26));
+  EXPECT_EQ(split.arguments, (std::vector<std::string>{"/p", "velm://a?x=1", "2", "", ""}));
+  EXPECT_EQ(decode_handover("").working_directory, "");
+  EXPECT_TRUE(decode_handover("").arguments.empty());
+}
+
+TEST(Handover, InvalidUtf8BecomesReplacementCharacters) {
+  struct Case {
+    std::string bytes, text;
+  } cases[] = {
+      {"caf\xC3\xA9", "café"},
+      {"a\xFF" "b", "a\uFFFD" "b"},
+      {"\xE2\x82", "\uFFFD"},               // a cut sequence is one replacement
+      {"\xF0\x9F\x98", "\uFFFD"},
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // surrogates: each byte
+      {"\xC0\xAF", "\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::decode_utf8_lossy(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
+  EXPECT_EQ(decode_handover("/w|velm://a\xFF").arguments.back(), "velm://a\uFFFD");
+}
+
+TEST(LinkService, AcceptsOnlyOneLinkOfTheScheme) {
+  std::vector<bridge::json> emitted;
+  LinkService links({"velm"}, [&](std::string_view event, const bridge::json& payload) {
+    EXPECT_EQ(event, "deep-link://new-url");
+    emitted.push_back(payload);
+  });
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* accepted;  // nullptr: ignored
+  } cases[] = {
+      {{"/opt/velmora"}, nullptr},
+      {{"/opt/velmora", "velm://anime?id=1", "extra"}, nullptr},
+      {{"/opt/velmora", "https://site.example/anime?id=1"}, nullptr},
+      {{"/opt/velmora", "not a url"}, nullptr},
+      {{"/opt/velmora", "velm:"}, "velm:"},
+      {{"/opt/velmora", "velm://auth?access=a&refresh=r"}, "velm://auth?access=a&refresh=r"},
+      {{"/opt/velmora", "VELM://Profile?username=Mira"}, "velm://Profile?username=Mira"},
+      {{"/opt/velmora", "velm://anime?id=3#episode-2"}, "velm://anime?id=3#episode-2"},
+  };
+  for (const auto& c : cases) {
+    emitted.clear();
+    const auto before = links.current();
+    links.check_link_arguments(c.arguments);
+    if (c.accepted) {
+      ASSERT_EQ(emitted.size(), 1u) << c.arguments.back();
+      EXPECT_EQ(emitted[0], bridge::json::array({c.accepted}));
+      EXPECT_EQ(links.current(), bridge::json::array({c.accepted}));
+    } else {
+      EXPECT_TRUE(emitted.empty()) << c.arguments.back();
+      EXPECT_EQ(links.current(), before);
+    }
+  }
+  LinkService unconfigured({}, [&](std::string_view, const bridge::json&) { ADD_FAILURE(); });
+  unconfigured.check_link_arguments({"/p", "velm://anime?id=1"});
+  EXPECT_EQ(unconfigured.current(), nullptr);
+}
+
+TEST(SecondInstance, TheLineNeverShowsALinksQuery) {
+  EXPECT_EQ(single_instance::second_instance_line({"/opt/velmora", "velm://auth?access=SECRET&refresh=S2#top"}, "velm"),
+            "A new app instance was opened with [\"/opt/velmora\", \"velm://auth#top\"] and the deep link event was "
+            "already triggered");
+  EXPECT_EQ(single_instance::debug_arguments({"VELM://auth?access=SECRET", "https://x.example/?q=1"}, "velm"),
+            "[\"VELM://auth\", \"https://x.example/?q=1\"]");
+  EXPECT_EQ(single_instance::debug_arguments({"a\"b\\c\nd\x01"}, "velm"), "[\"a\\\"b\\\\c\\nd\\u{1}\"]");
+  EXPECT_EQ(single_instance::debug_arguments({}, "velm"), "[]");
+}
+
+TEST(SchemeBinding, DesktopEntryAndDefaultHandler) {
+  EXPECT_EQ(platform::exec_line("/opt/velmora/velmora"), "Exec=\"/opt/velmora/velmora\" %u");
+  EXPECT_EQ(platform::exec_line("/a b/$x\"y`\\z%"), "Exec=\"/a b/\\\\$x\\\\\"y\\\\`\\\\\\\\z%%\" %u");
+  const std::string entry = platform::desktop_entry("net.velmora.papp", "velm", "/opt/v");
+  EXPECT_NE(entry.find("MimeType=x-scheme-handler/velm;\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nExec=\"/opt/v\" %u\n"), std::string::npos);
+  EXPECT_NE(entry.find("Comment=URL:net.velmora.papp protocol\n"), std::string::npos);
+
+  EXPECT_EQ(platform::with_default_handler("", "velm", "e.desktop"), "[Default Applications]\nx-scheme-handler/velm=e.desktop\n");
+  const std::string existing = "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/velm=old.desktop\n";
+  EXPECT_EQ(platform::with_default_handler(existing, "velm", "e.desktop"),
+            "[Default Applications]\nx-scheme-handler/velm=e.desktop\ntext/html=firefox.desktop\n");
+  EXPECT_EQ(platform::with_default_handler(existing, "velm", ""), "[Default Applications]\ntext/html=firefox.desktop\n");
+}
+
+TEST(InstanceGuard, ALaterStartHandsOverAndWaitsForTheFirst) {
+  const std::string name = "velmora-guard-test-" + std::to_string(::getpid());
+  std::vector<std::pair<std::uint32_t, std::string>> received;
+  ASSERT_EQ(platform::start_instance_guard(name, kHandoverMarker, "", [&](std::uint32_t marker, std::string bytes) {
+              received.emplace_back(marker, std::move(bytes));
+            }),
+            platform::InstanceRole::First);
+
+  const auto later_start = [&](std::uint32_t marker, std::string message) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // A later start: the lock is taken, so it hands over and must hear back.
+      const auto role = platform::start_instance_guard(name, marker, message, {});
+      ::_exit(role == platform::InstanceRole::HandedOver ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) g_main_context_iteration(nullptr, FALSE);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(later_start(kHandoverMarker, encode_handover("/w", {"/p", "velm://anime?id=7"})), 0);
+  EXPECT_EQ(later_start(99, std::string("other\0", 6)), 0);  // acknowledged as well
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].first, kHandoverMarker);
+  EXPECT_EQ(decode_handover(received[0].second).arguments, (std::vector<std::string>{"/p", "velm://anime?id=7"}));
+  EXPECT_EQ(received[1].first, 99u);
+
+  platform::stop_instance_guard();
+  // Nobody listens any more: a start now takes the lock itself.
+  EXPECT_FALSE(platform::hand_over(name, kHandoverMarker, "x"));
+  EXPECT_EQ(platform::start_instance_guard(name, kHandoverMarker, "", [](std::uint32_t, std::string) {}),
+            platform::InstanceRole::First);
+  platform::stop_instance_guard();
+}
+
+}  // namespace
+}  // namespace velmora::deeplink
+
+namespace velmora::platform {
+namespace {
+
+// The registrar works on the user's data and configuration folders, which GLib reads once
+// per process, so the case runs in a child with its own folders.
+TEST(SchemeRegistrar, RegisterTestAndRemoveTheBinding) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("velmora-scheme-" + std::to_string(::getpid()));
+  const auto scenario = [&] {
+    g_setenv("XDG_DATA_HOME", (home / "data").c_str(), TRUE);
+    g_setenv("XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
+    auto fail = [](const std::string& what) {
+      std::fprintf(stderr, "%s\n", what.c_str());
+      std::exit(1);
+    };
+    auto registrar = scheme_registrar("net.velmora.papp");
+    if (!std::holds_alternative<std::string>(registrar->is_registered("velm"))) fail("unregistered scheme answered");
+    if (auto e = registrar->register_scheme("velm")) fail("register: " + *e);
+    if (registrar->is_registered("velm") != std::variant<bool, std::string>(true)) fail("not registered after register");
+    const auto entry = home / "data/applications/net.velmora.papp-velm.desktop";
+    std::ifstream in(home / "config/mimeapps.list");
+    const std::string mimeapps((std::istreambuf_iterator<char>(in)), {});
+    if (mimeapps.find("x-scheme-handler/velm=net.velmora.papp-velm.desktop") == std::string::npos) fail(mimeapps);
+    // The program moved: the entry points elsewhere.
+    std::ofstream(entry) << desktop_entry("net.velmora.papp", "velm", "/moved/velmora");
+    if (registrar->is_registered("velm") != std::variant<bool, std::string>(false)) fail("moved program still registered");
+    if (auto e = registrar->unregister_scheme("velm")) fail("unregister: " + *e);
+    if (std::filesystem::exists(entry)) fail("entry left after unregister");
+    if (!registrar->unregister_scheme("velm")) fail("second unregister succeeded");
+    if (!registrar->register_scheme("../../evil")) fail("a scheme with a path was accepted");
+    std::exit(0);
+  };
+  EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "^$");
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace
+}  // namespace velmora::platform

@@ -1,0 +1,422 @@
+// The WebSocket bridge against small servers inside the test binary: handshakes, frames in
+// both directions, closes, failures and limits, plain and over TLS.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+
+#include "fakes.h"
+#include "main_queue.h"
+#include "services/websocket/root_certificates.h"
+#include "services/websocket/websocket_service.h"
+#include "socket_test_server.h"
+
+namespace velmora::services::websocket {
+namespace {
+
+using bridge::CommandResult;
+using bridge::json;
+using velmora::testing::MainQueue;
+using velmora::testing::Received;
+using velmora::testing::RecordingPage;
+using velmora::testing::ServerConnection;
+using velmora::testing::TestSocketServer;
+
+constexpr std::uint32_t kChannel = 4242;
+
+// What a server script saw, read by the test thread.
+struct Seen {
+  std::mutex mutex;
+  std::vector<Received> frames;
+  std::map<std::string, std::string> fields;
+  std::string target;
+
+  void add(Received r) {
+    std::lock_guard guard(mutex);
+    frames.push_back(std::move(r));
+  }
+  std::vector<Received> snapshot() {
+    std::lock_guard guard(mutex);
+    return frames;
+  }
+};
+
+class WebSocketBridge : public ::testing::Test {
+ protected:
+  void TearDown() override { runtime.stop(); }
+
+  std::shared_ptr<SocketHub> make_hub(std::string roots) {
+    return std::make_shared<SocketHub>(runtime, page, main.poster(), std::move(roots));
+  }
+
+  CommandResult invoke(std::string_view command, const json& args, bridge::Service* on = nullptr) {
+    std::optional<CommandResult> out;
+    (on ? *on : service).commands.at(std::string(command))(args, [&](CommandResult r) { out = std::move(r); });
+    EXPECT_TRUE(main.run_until([&] { return out.has_value(); })) << command << " never answered";
+    return out.value_or(CommandResult::fail("no answer"));
+  }
+
+  CommandResult connect(const std::string& url, const json& config = nullptr, std::uint32_t channel = kChannel,
+                        bridge::Service* on = nullptr) {
+    return invoke("connect",
+                  {{"url", url}, {"onMessage", "__CHANNEL__:" + std::to_string(channel)}, {"config", config}}, on);
+  }
+
+  std::uint32_t open(const std::string& url, const json& config = nullptr) {
+    const CommandResult result = connect(url, config);
+    EXPECT_TRUE(result.is_ok()) << result.error();
+    return result.is_ok() ? result.value().get<std::uint32_t>() : 0;
+  }
+
+  CommandResult send(std::uint32_t id, const json& message) {
+    return invoke("send", {{"id", id}, {"message", message}});
+  }
+
+  // The messages of a channel in the order the page received them; each carries the next index.
+  std::vector<json> messages(std::uint32_t channel = kChannel) {
+    std::vector<json> out;
+    for (const auto& [callback, payload] : page.calls) {
+      if (callback != channel) continue;
+      EXPECT_EQ(payload.at("id"), out.size());
+      out.push_back(payload.at("message"));
+    }
+    return out;
+  }
+
+  std::vector<json> wait_for_messages(std::size_t count, std::uint32_t channel = kChannel) {
+    EXPECT_TRUE(main.run_until([&] { return messages(channel).size() >= count; }))
+        << "only " << messages(channel).size() << " of " << count << " messages arrived";
+    return messages(channel);
+  }
+
+  MainQueue main;
+  RecordingPage page;
+  AsyncRuntime runtime{2};
+  std::shared_ptr<SocketHub> hub = make_hub(std::string(velmora::testing::test_root_pem()));
+  bridge::Service service = websocket_service(hub);
+};
+
+// [name, value] pairs as the page sends them (a plain brace list would read as an object).
+json pairs(std::initializer_list<std::pair<std::string, std::string>> list) {
+  json out = json::array();
+  for (const auto& [name, value] : list) out.push_back(json::array({name, value}));
+  return out;
+}
+
+json text(std::string_view data) { return {{"type", "Text"}, {"data", data}}; }
+json bytes(std::string_view type, std::vector<int> data) { return {{"type", type}, {"data", data}}; }
+
+TEST_F(WebSocketBridge, HandshakeCarriesTheConfiguredHeadersAndTheAnswerComesBeforeTheFirstMessage) {
+  Seen seen;
+  TestSocketServer server([&](ServerConnection& c) {
+    {
+      std::lock_guard guard(seen.mutex);
+      seen.fields = c.request_fields();
+      seen.target = std::string(c.target());
+    }
+    c.accept();
+    c.send_text("hello");
+    seen.add(c.receive());
+  });
+
+  std::optional<std::size_t> messages_before_answer;
+  std::optional<CommandResult> answer;
+  const json config = {{"headers", pairs({{"authorization", "Bearer abc"}, {"X-Trace", "1"}, {"x-trace", "2"}})}};
+  service.commands.at("connect")({{"url", server.url("127.0.0.1", "/socket?v=1")},
+                                  {"onMessage", "__CHANNEL__:" + std::to_string(kChannel)},
+                                  {"config", config}},
+                                 [&](CommandResult r) {
+                                   messages_before_answer = page.calls.size();
+                                   answer = std::move(r);
+                                 });
+  ASSERT_TRUE(main.run_until([&] { return answer.has_value(); }));
+  ASSERT_TRUE(answer->is_ok()) << answer->error();
+  EXPECT_EQ(messages_before_answer, 0u);
+
+  EXPECT_EQ(wait_for_messages(1), std::vector<json>{text("hello")});
+  std::lock_guard guard(seen.mutex);
+  EXPECT_EQ(seen.target, "/socket?v=1");
+  EXPECT_EQ(seen.fields["authorization"], "Bearer abc");
+  EXPECT_EQ(seen.fields["x-trace"], "2");  // the later pair with the same name wins
+  EXPECT_EQ(seen.fields["host"], "127.0.0.1:" + std::to_string(server.port()));
+  EXPECT_EQ(seen.fields.count("user-agent"), 0u);
+  EXPECT_TRUE(server.failures().empty());
+}
+
+TEST_F(WebSocketBridge, RefusedHandshakeFailsConnectAndStartsNoReader) {
+  TestSocketServer server([](ServerConnection& c) { c.refuse(401); });
+  EXPECT_EQ(connect(server.url()).error(), "HTTP error: 401 Unauthorized");
+  main.drain();
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WebSocketBridge, ConnectFailuresHaveTheBridgeTexts) {
+  // A port that was free a moment ago: nothing listens there.
+  std::string closed_url;
+  {
+    TestSocketServer gone([](ServerConnection&) {});
+    closed_url = gone.url();
+  }
+  const struct {
+    std::string url;
+    json config;
+    std::string error;
+  } cases[] = {
+      {"http://127.0.0.1/", nullptr, "URL error: URL scheme not supported"},
+      {"ws:///nohost", nullptr, "URL error: No host name in the URL"},
+      {"not a url", nullptr, "URL error: "},
+      {closed_url, nullptr, "IO error: Connection refused (os error 111)"},
+      {closed_url, {{"headers", pairs({{"bad name", "x"}})}}, "invalid HTTP header name"},
+      {closed_url, {{"headers", pairs({{"x-ok", "line\r\nbreak"}})}}, "failed to parse header value"},
+      {closed_url,
+       {{"maxFrameSize", "big"}},
+       "invalid args `config` for command `connect`: invalid type: string \"big\", expected usize (in `maxFrameSize`)"},
+      {closed_url,
+       {{"writeBufferSize", 100}, {"maxWriteBufferSize", 100}},
+       "invalid args `config` for command `connect`: maxWriteBufferSize (100) must exceed writeBufferSize (100)"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = connect(c.url, c.config);
+    ASSERT_FALSE(result.is_ok()) << c.url;
+    EXPECT_EQ(result.error().substr(0, c.error.size()), c.error) << c.url << " " << c.config;
+  }
+}
+
+TEST_F(WebSocketBridge, OddHandshakeAnswersFailConnect) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", "HTTP error: 404 Not Found"},
+      {"HTTP/1.1 abc\r\n\r\n", "HTTP format error: "},
+      {"HTTP/1.1 101 Switching Protocols\r\nX-Padding: " + std::string(20000, 'a') + "\r\n\r\n",
+       "Attack attempt detected"},
+      {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+       "Sec-WebSocket-Accept: bm90IHRoZSByaWdodCBrZXk=\r\n\r\n",
+       "WebSocket protocol error: "},
+  };
+  for (const auto& [answer, failure] : cases) {
+    TestSocketServer server([&answer](ServerConnection& c) {
+      c.write_raw(answer);
+      c.receive();
+    });
+    const CommandResult result = connect(server.url());
+    ASSERT_FALSE(result.is_ok()) << answer.substr(0, 40);
+    EXPECT_EQ(result.error().substr(0, failure.size()), failure) << result.error();
+  }
+}
+
+TEST_F(WebSocketBridge, FramesTravelBothWaysInOrder) {
+  Seen seen;
+  TestSocketServer server([&](ServerConnection& c) {
+    c.accept();
+    c.send_text("hello");
+    c.send_binary(std::string("\x01\x02\xff", 3));
+    c.ping("p");
+    for (int i = 0; i < 6; ++i) seen.add(c.receive());
+  });
+  const std::uint32_t id = open(server.url());
+
+  EXPECT_EQ(wait_for_messages(3),
+            (std::vector<json>{text("hello"), bytes("Binary", {1, 2, 255}), bytes("Ping", {112})}));
+
+  for (const json& message :
+       {text("hi"), bytes("Binary", {0, 1, 2}), bytes("Ping", {9}), bytes("Pong", {8}), text("end")}) {
+    const CommandResult sent = send(id, message);
+    EXPECT_TRUE(sent.is_ok()) << message << ": " << sent.error();
+  }
+  ASSERT_TRUE(main.run_until([&] { return seen.snapshot().size() >= 6; }));
+  const auto frames = seen.snapshot();
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const auto& f : frames) got.emplace_back(f.kind, f.data);
+  // First the automatic answer to the server's ping, then what the page sent.
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"Pong", "p"},
+                                                                   {"Text", "hi"},
+                                                                   {"Binary", std::string("\0\1\2", 3)},
+                                                                   {"Ping", "\x09"},
+                                                                   {"Pong", "\x08"},
+                                                                   {"Text", "end"}}));
+  EXPECT_TRUE(server.failures().empty());
+}
+
+TEST_F(WebSocketBridge, ServerCloseRemovesTheConnectionBeforeThePageHearsOfIt) {
+  TestSocketServer server([](ServerConnection& c) {
+    c.accept();
+    c.close(1000, "bye");
+  });
+  const std::uint32_t id = open(server.url());
+  EXPECT_EQ(wait_for_messages(1).back(), (json{{"type", "Close"}, {"data", {{"code", 1000}, {"reason", "bye"}}}}));
+  EXPECT_EQ(send(id, text("late")).error(), "connection not found for the given id: " + std::to_string(id));
+}
+
+TEST_F(WebSocketBridge, ClientCloseSendsCodeAndReasonAndTheAnswerRemovesTheEntry) {
+  Seen seen;
+  TestSocketServer server([&](ServerConnection& c) {
+    c.accept();
+    seen.add(c.receive());
+    c.receive();  // stays open until the client or the test ends it
+  });
+  const std::uint32_t id = open(server.url());
+  const CommandResult closed =
+      send(id, {{"type", "Close"}, {"data", {{"code", 1000}, {"reason", "Disconnected by client"}}}});
+  EXPECT_TRUE(closed.is_ok()) << closed.error();
+  ASSERT_TRUE(main.run_until([&] { return !seen.snapshot().empty(); }));
+  EXPECT_EQ(seen.snapshot()[0].kind, "Close");
+  EXPECT_EQ(seen.snapshot()[0].data, "1000 Disconnected by client");
+  // The server's answering close frame (this server repeats the code only) reaches the page
+  // and ends the entry.
+  EXPECT_EQ(wait_for_messages(1),
+            std::vector<json>{(json{{"type", "Close"}, {"data", {{"code", 1000}, {"reason", ""}}}})});
+  EXPECT_EQ(send(id, text("late")).error(), "connection not found for the given id: " + std::to_string(id));
+}
+
+TEST_F(WebSocketBridge, DroppedConnectionDeliversAnIoErrorAndKeepsTheId) {
+  TestSocketServer server([](ServerConnection& c) {
+    c.accept();
+    c.drop();
+  });
+  const std::uint32_t id = open(server.url());
+  const auto received = wait_for_messages(1);
+  ASSERT_TRUE(received[0].is_string()) << received[0];
+  EXPECT_EQ(received[0].get<std::string>().rfind("IO error: ", 0), 0u) << received[0];
+  // Still in the table: the failure is about the closed connection, not an unknown id.
+  EXPECT_EQ(send(id, text("late")).error(), "Trying to work with closed connection");
+}
+
+TEST_F(WebSocketBridge, SendRightAfterConnectFindsTheConnection) {
+  Seen seen;
+  TestSocketServer server([&](ServerConnection& c) {
+    c.accept();
+    seen.add(c.receive());
+    c.receive();  // stays open until the client or the test ends it
+  });
+  constexpr int kConnections = 6;
+  int sent_ok = 0;
+  for (int i = 0; i < kConnections; ++i) {
+    std::optional<CommandResult> sent;
+    service.commands.at("connect")(
+        {{"url", server.url()}, {"onMessage", "__CHANNEL__:" + std::to_string(100 + i)}, {"config", nullptr}},
+        [&](CommandResult r) {
+          ASSERT_TRUE(r.is_ok()) << r.error();
+          // The very next thing the page does with the id.
+          service.commands.at("send")({{"id", r.value()}, {"message", text("first")}},
+                                      [&](CommandResult s) { sent = std::move(s); });
+        });
+    ASSERT_TRUE(main.run_until([&] { return sent.has_value(); }));
+    EXPECT_TRUE(sent->is_ok()) << sent->error();
+    sent_ok += sent->is_ok();
+  }
+  ASSERT_TRUE(main.run_until([&] { return seen.snapshot().size() == kConnections; }));
+  for (const auto& frame : seen.snapshot()) EXPECT_EQ(frame.data, "first");
+  EXPECT_EQ(sent_ok, kConnections);
+}
+
+TEST_F(WebSocketBridge, IncomingFramesAboveTheLimitsAreRefused) {
+  using velmora::testing::frame_header;
+  const struct {
+    const char* name;
+    json config;
+    std::string raw;               // what the server writes after the handshake
+    std::size_t delivered_before;  // whole messages the page gets before the failure
+    std::string failure;
+  } cases[] = {
+      {"default frame limit", nullptr, frame_header(true, 2, 16 * 1024 * 1024 + 1) + "xx", 0,
+       "Space limit exceeded: Message too long: 16777217 > 16777216"},
+      {"configured frame limit",
+       {{"maxFrameSize", 100}},
+       frame_header(true, 2, 100) + std::string(100, 'a') + frame_header(true, 2, 101) + "b",
+       1,
+       "Space limit exceeded: Message too long: 101 > 100"},
+      {"configured message limit over two frames",
+       {{"maxMessageSize", 10}},
+       frame_header(false, 1, 6) + "abcdef" + frame_header(true, 0, 6) + "ghijkl",
+       0,
+       "Space limit exceeded: Message too long: 12 > 10"},
+      {"default message limit",
+       {{"maxFrameSize", 128 * 1024 * 1024}},
+       frame_header(true, 2, 64 * 1024 * 1024 + 1) + "x",
+       0,
+       "Space limit exceeded: Message too long: 67108865 > 67108864"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::uint32_t channel = 500 + static_cast<std::uint32_t>(i);
+    TestSocketServer server([&](ServerConnection& s) {
+      s.accept();
+      s.write_raw(c.raw);
+      s.receive();  // until the client goes away
+    });
+    ASSERT_TRUE(connect(server.url(), c.config, channel).is_ok()) << c.name;
+    const auto received = wait_for_messages(c.delivered_before + 1, channel);
+    ASSERT_EQ(received.size(), c.delivered_before + 1) << c.name;
+    EXPECT_EQ(received.back(), c.failure) << c.name;
+  }
+}
+
+TEST_F(WebSocketBridge, ProtocolFaultsOfTheServerBecomeFailureTexts) {
+  using velmora::testing::frame_header;
+  const struct {
+    const char* name;
+    std::string raw;
+    std::string failure;
+  } cases[] = {
+      {"text that is not UTF-8", frame_header(true, 1, 2) + "\xff\xfe", "UTF-8 encoding error"},
+      {"reserved opcode", frame_header(true, 3, 0), "WebSocket protocol error: "},
+      {"masked frame from a server", std::string("\x81\x81\x01\x02\x03\x04", 6) + "a", "WebSocket protocol error: "},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::uint32_t channel = 600 + static_cast<std::uint32_t>(i);
+    TestSocketServer server([&](ServerConnection& s) {
+      s.accept();
+      s.write_raw(c.raw);
+      s.receive();
+    });
+    ASSERT_TRUE(connect(server.url(), nullptr, channel).is_ok()) << c.name;
+    const auto received = wait_for_messages(1, channel);
+    ASSERT_TRUE(received[0].is_string()) << c.name << ": " << received[0];
+    EXPECT_EQ(received[0].get<std::string>().substr(0, c.failure.size()), c.failure) << c.name << ": " << received[0];
+  }
+}
+
+TEST_F(WebSocketBridge, OutgoingFramesLargerThanTheWriteBufferAreRefused) {
+  Seen seen;
+  TestSocketServer server([&](ServerConnection& c) {
+    c.accept();
+    seen.add(c.receive());
+    c.receive();  // stays open until the client or the test ends it
+  });
+  const std::uint32_t id = open(server.url(), {{"writeBufferSize", 16}, {"maxWriteBufferSize", 64}});
+  EXPECT_EQ(send(id, text(std::string(100, 'x'))).error(), "Write buffer is full");
+  EXPECT_EQ(send(id, bytes("Ping", std::vector<int>(126, 1))).error(),
+            "WebSocket protocol error: Control frame too big (payload must be 125 bytes or less)");
+  EXPECT_TRUE(send(id, text("fits")).is_ok());
+  ASSERT_TRUE(main.run_until([&] { return !seen.snapshot().empty(); }));
+  EXPECT_EQ(seen.snapshot()[0].data, "fits");
+}
+
+TEST_F(WebSocketBridge, TlsTrustsExactlyTheRootsItWasGiven) {
+  TestSocketServer server(
+      [](ServerConnection& c) {
+        c.accept();
+        c.send_text("secure hello");
+        c.receive();
+      },
+      velmora::testing::test_server_identity());
+  const std::string url = server.url("localhost");
+
+  ASSERT_TRUE(connect(url).is_ok());
+  EXPECT_EQ(wait_for_messages(1)[0], text("secure hello"));
+
+  // The program's compiled-in Mozilla roots do not know the test root.
+  auto production = make_hub(std::string(compiled_root_certificates()));
+  bridge::Service production_service = websocket_service(production);
+  const CommandResult untrusted = connect(url, nullptr, 2, &production_service);
+  EXPECT_EQ(untrusted.error().rfind("TLS error: ", 0), 0u) << untrusted.error();
+  EXPECT_NE(untrusted.error().find("unable to get local issuer certificate"), std::string::npos) << untrusted.error();
+
+  // The certificate names "localhost", not the address.
+  const CommandResult wrong_name = connect(server.url("127.0.0.1"), nullptr, 3);
+  EXPECT_EQ(wrong_name.error().rfind("TLS error: ", 0), 0u) << wrong_name.error();
+  EXPECT_NE(wrong_name.error().find("mismatch"), std::string::npos) << wrong_name.error();
+}
+
+}  // namespace
+}  // namespace velmora::services::websocket
