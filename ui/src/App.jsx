@@ -1,26 +1,49 @@
-import { useSelector } from 'react-redux';
-import { LoginPlaceholder } from './login/LoginPlaceholder.jsx';
+import { useCallback } from 'react';
+import { useSelector, useStore } from 'react-redux';
+import { LoginScreen } from './login/LoginScreen.jsx';
+import { useEventsSocket } from './shell/events/useEventsSocket.js';
+import { KeyBlocker } from './shell/KeyBlocker/KeyBlocker.jsx';
+import { handleLink } from './shell/links/handleLink.js';
+import { useLinkListener } from './shell/links/useLinkListener.js';
 import { NavigationBar } from './shell/NavigationBar/NavigationBar.jsx';
 import { PageView } from './shell/PageView/PageView.jsx';
+import { restoreSession } from './shell/session/restoreSession.js';
+import { useStartSteps } from './shell/session/useStartSteps.js';
 import { TitleBar } from './shell/TitleBar/TitleBar.jsx';
+import { UpdatePromptSlot } from './shell/UpdatePromptSlot/UpdatePromptSlot.jsx';
 import { selectCurrentPage, selectFullscreen, selectUserInfo } from './store/selectors.js';
 
+/**
+ * The root: login screen or pages, the session restore at start, links from the
+ * host, and the events socket of the signed-in user.
+ */
 export function App() {
+  const store = useStore();
   const fullscreen = useSelector(selectFullscreen);
   const userInfo = useSelector(selectUserInfo);
   const currentPage = useSelector(selectCurrentPage);
 
+  // Runs at start, after the login screen has stored tokens and after a sign-in link.
+  const restore = useCallback(() => restoreSession(store), [store]);
+
+  useStartSteps(store, restore);
+  useLinkListener((payload) => handleLink(payload, { dispatch: store.dispatch, restoreSession: restore }));
+  const wsRef = useEventsSocket(userInfo);
+
   return (
     <>
       {!fullscreen && <TitleBar />}
-      {userInfo ? (
-        <div className="page fs">
-          {currentPage !== 'player' && <NavigationBar />}
-          <PageView name={currentPage} />
-        </div>
-      ) : (
-        <LoginPlaceholder />
-      )}
+      <UpdatePromptSlot>
+        <KeyBlocker />
+        {userInfo ? (
+          <div className="page fs">
+            {currentPage !== 'player' && <NavigationBar />}
+            <PageView name={currentPage} wsRef={wsRef} />
+          </div>
+        ) : (
+          <LoginScreen getUserInfo={restore} />
+        )}
+      </UpdatePromptSlot>
     </>
   );
 }

@@ -5,5 +5,8 @@ import * as auth from './auth.js';
 import * as users from './users.js';
 import * as tokensControl from './tokensControl.js';
 import * as fonts from './fonts.js';
+import * as signIn from './signIn.js';
+import * as connectionInfo from './connectionInfo.js';
+import * as website from './website.js';
 
-export const areas = [health, switches, auth, users, tokensControl, fonts];
+export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website];
