@@ -5,8 +5,12 @@ import * as auth from './auth.js';
 import * as users from './users.js';
 import * as tokensControl from './tokensControl.js';
 import * as fonts from './fonts.js';
+import * as catalogue from './catalogue.js';
+import * as episodes from './episodes.js';
+import * as media from './media.js';
+import * as corsProxy from './corsProxy.js';
 import * as signIn from './signIn.js';
 import * as connectionInfo from './connectionInfo.js';
 import * as website from './website.js';
 
-export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website];
+export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, catalogue, episodes, media, corsProxy];

@@ -1,4 +1,100 @@
-// Placeholder until the page itself is built.
+import { useRef, useState } from 'react';
+import { useDispatch, useSelector } from 'react-redux';
+import { ALT_WEBSITE_URL } from '../../config.js';
+import { openPath, stripMarkup } from '../../persist/index.js';
+import { Loader } from '../../shell/Loader/Loader.jsx';
+import { selectCurrentAnime, selectInternetInfo, selectPageProps } from '../../store/selectors.js';
+import { ContinueButton } from './ContinueButton.jsx';
+import { darken } from './darken.js';
+import { EpisodeList } from './EpisodeList.jsx';
+import { proxiedPoster } from './posterColour.js';
+import { isRestrictedCountry } from './restrictedCountries.js';
+import { usePosterColour } from './usePosterColour.js';
+import { useEpisodes, useTitleLoading } from './useTitleLoading.js';
+import './titlePage.css';
+
+const genresText = (genres) => (Array.isArray(genres) ? genres.slice(0, 2).map((g) => g?.name).join('/') : '');
+const yearOf = (season) => (typeof season === 'string' ? (season.split('_')[1] ?? '') : '');
+
+/** Page "anime": one title over a background tinted with its poster's colour. */
 export function TitlePage() {
-  return <div className="index-block page-anime" />;
+  const dispatch = useDispatch();
+  const pageProps = useSelector(selectPageProps);
+  const anime = useSelector(selectCurrentAnime);
+  const country = useSelector(selectInternetInfo)?.country;
+  const posterRef = useRef(null);
+  const [fullView, setFullView] = useState(false);
+
+  useTitleLoading(pageProps, anime, dispatch);
+  const { episodes, loading } = useEpisodes(anime);
+  const colour = usePosterColour(posterRef, anime?.poster);
+
+  if (!anime) {
+    return (
+      <div className="immersive-list page-anime">
+        <div className="immersive-list-placeholder">
+          <Loader size={77} color="#aaa" />
+        </div>
+      </div>
+    );
+  }
+
+  const poster = proxiedPoster(anime.poster);
+  const top = darken(colour, 30);
+  const blocked = anime.banned === true && isRestrictedCountry(country);
+
+  return (
+    <div className="immersive-list page-anime">
+      <div className="immersive-list-bg" style={top ? { background: `linear-gradient(${top} 36%, #171717)` } : undefined} />
+      <div
+        className="immersive-list-anime-page-title-content"
+        style={top ? { background: `linear-gradient(${top}, ${darken(colour, 33)})` } : undefined}
+      >
+        <div className="immersive-list-anime-page-title-content-column">
+          <img
+            ref={posterRef}
+            className="immersive-list-anime-poster"
+            src={poster}
+            crossOrigin="anonymous"
+            alt=""
+            onClick={() => setFullView(true)}
+          />
+        </div>
+        <div className="immersive-list-anime-page-title-content-column">
+          <div className="title-content-tags">
+            <span className="title-content-tags-uhd">{anime.uhd ? '4K' : 'HD'}</span>
+            <span className="title-content-tags-tag">{genresText(anime.genres)}</span>
+            <span className="title-content-tags-tag">{yearOf(anime.season)}</span>
+          </div>
+          <div className="title-content-title">{anime.titles?.russian ?? ''}</div>
+          <div className="title-content-desc">{anime.description ? stripMarkup(anime.description) : 'Нет описания'}</div>
+          <div className="horizontal_buttons">
+            {blocked ? (
+              <div className="ban_alert">Данное аниме недоступно для просмотра в России и странах СНГ</div>
+            ) : (
+              <>
+                <ContinueButton anime={anime} dispatch={dispatch} />
+                <button
+                  type="button"
+                  className="watch_button2"
+                  onClick={() => openPath(`${ALT_WEBSITE_URL}/anime/${Number(anime.id)}`)}
+                >
+                  Открыть на сайте
+                </button>
+              </>
+            )}
+          </div>
+        </div>
+      </div>
+      <div className="immersive-list-anime-page-episodes">
+        <EpisodeList anime={anime} episodes={episodes} loading={loading} dispatch={dispatch} />
+      </div>
+      <div
+        className={`immersive-list-anime-poster-full-view-cont${fullView ? '' : ' hidden'}`}
+        onClick={() => setFullView(false)}
+      >
+        <img className="immersive-list-anime-poster-full-view" src={poster} crossOrigin="anonymous" alt="" />
+      </div>
+    </div>
+  );
 }

@@ -1,4 +1,32 @@
-// Placeholder until the page itself is built.
+import { WEBSITE_URL } from '../../config.js';
+import { useOnChange } from '../../components/hooks/useOnChange.js';
+import { setRichPresence } from '../../persist/index.js';
+import { columnsForWidth } from './columnsForWidth.js';
+import { HOME_LISTS } from './homeLists.js';
+import { HomeList } from './HomeList.jsx';
+import { useWindowWidth } from './useWindowWidth.js';
+
+function websiteHost() {
+  try {
+    return new URL(WEBSITE_URL).hostname;
+  } catch {
+    return String(WEBSITE_URL);
+  }
+}
+
+/** Page "index": the four fixed lists of the catalogue. */
 export function HomePage() {
-  return <div className="index-block page-index" />;
+  const width = useWindowWidth();
+  useOnChange('mounted', () => {
+    setRichPresence('Смотрит аниме в 4К', `на ${websiteHost()}`);
+  });
+
+  const columnsCount = columnsForWidth(width);
+  return (
+    <div className="index-block page-index">
+      {HOME_LISTS.map((list) => (
+        <HomeList key={list.number} {...list} columnsCount={columnsCount} />
+      ))}
+    </div>
+  );
 }

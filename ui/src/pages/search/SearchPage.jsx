@@ -1,4 +1,75 @@
-// Placeholder until the page itself is built.
+import { useRef, useState } from 'react';
+import { useDispatch } from 'react-redux';
+import { apiClient } from '../../api/apiClient.js';
+import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
+import { cacheTitles, getRecentSearches } from '../../persist/index.js';
+import { Loader } from '../../shell/Loader/Loader.jsx';
+import { RecentList } from './RecentList.jsx';
+import './searchPage.css';
+
+export const SEARCH_DELAY_MS = 1500;
+
+export const searchPath = (text) => `anime/search?keyword=${encodeURIComponent(text)}&limit=10&page=0`;
+
+/** Page "search": titles by name after a pause in typing; the recent titles while the field is empty. */
 export function SearchPage() {
-  return <div className="index-block page-search" />;
+  const dispatch = useDispatch();
+  const [text, setText] = useState('');
+  const [results, setResults] = useState([]);
+  const [busy, setBusy] = useState(false);
+  const [recent, setRecent] = useState(getRecentSearches);
+  const timer = useRef(undefined);
+  const latestText = useRef('');
+
+  // The search reads the field as it is when the pause ends. A search still pending
+  // when the page is left is not cancelled: its records still reach the title cache.
+  const search = async () => {
+    const keyword = latestText.current;
+    if (keyword === '') {
+      setBusy(false);
+      return;
+    }
+    try {
+      const { data } = await apiClient.get(searchPath(keyword));
+      if (!Array.isArray(data)) throw new TypeError('the search answered no list');
+      setBusy(false);
+      setResults(data);
+      cacheTitles(data).catch((error) => console.error(error));
+    } catch (error) {
+      console.error('Search failed:', error);
+      setBusy(false);
+    }
+  };
+
+  const onChange = (event) => {
+    const value = event.target.value;
+    latestText.current = value;
+    setText(value);
+    clearTimeout(timer.current);
+    setBusy(true);
+    timer.current = setTimeout(search, SEARCH_DELAY_MS);
+  };
+
+  return (
+    <div className="index-block page-search">
+      <input className="search_input" type="text" value={text} onChange={onChange} autoFocus />
+      <div className="index-page-block-title search-page-block-title">
+        {text === '' ? 'Начните писать' : `Поиск "${text}":`}
+        {busy && (
+          <div className="search_loader">
+            <Loader size={28} />
+          </div>
+        )}
+      </div>
+      {text !== '' ? (
+        <div className="index-block-content">
+          {results.map((anime) => (
+            <TitleCard key={anime.id} anime={anime} dispatch={dispatch} />
+          ))}
+        </div>
+      ) : (
+        <RecentList entries={recent} setEntries={setRecent} dispatch={dispatch} />
+      )}
+    </div>
+  );
 }

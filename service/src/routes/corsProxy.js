@@ -1,0 +1,57 @@
+// The CORS proxy: GET <CORS_PROXY_URL><target> fetches the target and answers its
+// bytes with CORS headers, so the page can read a poster's pixels. The client
+// writes https targets without their "https://"; http targets keep their scheme.
+// This stand-in reaches loopback addresses only: it must not become an open relay.
+import { HttpError } from '../http.js';
+
+const defaultPrefix = '/cors/';
+const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
+const TARGET_TIMEOUT_MS = 15000;
+
+export function proxyPathPrefix(deployment) {
+  const url = deployment?.CORS_PROXY_URL;
+  if (url === undefined) return defaultPrefix;
+  if (typeof url !== 'string' || !/^https?:\/\/[^/]+\/(.*\/)?$/.test(url)) {
+    throw new Error(`CORS_PROXY_URL must be an http(s) URL ending with "/", got ${JSON.stringify(url)}`);
+  }
+  return new URL(url).pathname;
+}
+
+/** The URL a proxied path names: "host/path" is https; "http://…" and "https://…" stay. */
+export function proxyTarget(rest) {
+  if (rest === '') throw new HttpError(400, 'the proxy needs a target URL after its path');
+  // A scheme may come with its "//" folded to "/" by whatever sat between.
+  const scheme = /^(https?):\/+/i.exec(rest);
+  const text = scheme ? `${scheme[1]}://${rest.slice(scheme[0].length)}` : `https://${rest}`;
+  let url;
+  try {
+    url = new URL(text);
+  } catch {
+    throw new HttpError(400, `the proxy target "${rest}" is not a URL`);
+  }
+  if (!loopbackHosts.has(url.hostname)) {
+    throw new HttpError(403, `this stand-in proxy reaches loopback addresses only, not ${url.hostname}`);
+  }
+  return url;
+}
+
+export function register(router, { deployment }) {
+  const prefix = proxyPathPrefix(deployment);
+  // The raw request path: the router's decoding would fold the "//" of a target's scheme.
+  router.get(`${prefix}*`, async ({ req, res }) => {
+    const raw = new URL(req.url, 'http://proxy.invalid');
+    const target = proxyTarget(raw.pathname.slice(prefix.length) + raw.search);
+    let answer;
+    try {
+      answer = await fetch(target, { signal: AbortSignal.timeout(TARGET_TIMEOUT_MS), redirect: 'follow' });
+    } catch (err) {
+      throw new HttpError(502, `the proxy could not reach ${target.href}: ${err.cause?.message ?? err.message}`);
+    }
+    const bytes = Buffer.from(await answer.arrayBuffer());
+    res.writeHead(answer.status, {
+      'content-type': answer.headers.get('content-type') ?? 'application/octet-stream',
+      'content-length': bytes.length,
+    });
+    res.end(bytes);
+  });
+}

@@ -1,0 +1,43 @@
+import { addRecentSearch, stripMarkup } from '../../persist/index.js';
+import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
+import { cardPicture, cardTags } from './cardTags.js';
+import './titleCard.css';
+
+const cssUrl = (url) => `url("${String(url ?? '').replace(/["\\]/g, '\\$&')}")`;
+
+/** Opens a title: the title page starts empty and loads the record by id. */
+export function openTitle(dispatch, id) {
+  dispatch(setCurrentAnime(undefined));
+  dispatch(setPageProps({ id: Number(id) }));
+  dispatch(setPage('anime'));
+}
+
+/** One title in every list of the client: picture with tags, then name and synopsis. */
+export function TitleCard({ anime, dispatch }) {
+  const name = anime.titles?.russian ?? '';
+  const description = anime.description ? stripMarkup(anime.description) : 'Нет описания';
+
+  const openFromPicture = () => {
+    openTitle(dispatch, anime.id);
+    addRecentSearch(Number(anime.id), name, anime.poster);
+  };
+
+  return (
+    <div className="index-block-content-element">
+      <div className="index-block-content-element-image" onClick={openFromPicture}>
+        <div className="index-block-content-element-image-tags">
+          {cardTags(anime).map((tag) => (
+            <span key={tag.kind} className={`index-block-content-element-image-tag ${tag.kind}`}>
+              {tag.text}
+            </span>
+          ))}
+        </div>
+        <div className="index-block-content-element-image-img" style={{ backgroundImage: cssUrl(cardPicture(anime)) }} />
+      </div>
+      <div className="index-block-content-element-info" onClick={() => openTitle(dispatch, anime.id)}>
+        <div className="index-block-content-element-info-title">{name}</div>
+        <div className="index-block-content-element-info-desc">{description}</div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,35 @@
+import { addRecentSearch, removeRecentSearch } from '../../persist/index.js';
+import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
+
+const cssUrl = (url) => `url("${String(url ?? '').replace(/["\\]/g, '\\$&')}")`;
+
+/** The titles opened lately, newest first: open one, or drop it from the list. */
+export function RecentList({ entries, setEntries, dispatch }) {
+  const open = (entry) => {
+    dispatch(setCurrentAnime(undefined));
+    dispatch(setPageProps({ id: entry.anime_id }));
+    dispatch(setPage('anime'));
+    addRecentSearch(Number(entry.anime_id), entry.title ?? '', entry.pic);
+  };
+  const remove = (entry) => {
+    const id = Number(entry.anime_id);
+    removeRecentSearch(id);
+    setEntries((list) => list.filter((other) => Number(other.anime_id) !== id));
+  };
+
+  return (
+    <div className="search_recent">
+      {entries.map((entry) => (
+        <div key={entry.anime_id} className="search_recent_element">
+          <div className="search_recent_element_left" onClick={() => open(entry)}>
+            <div className="search_recent_element_pic" style={{ backgroundImage: cssUrl(entry.pic) }} />
+            <div className="search_recent_element_title">{entry.title}</div>
+          </div>
+          <button type="button" className="search_recent_element_delete" onClick={() => remove(entry)}>
+            <span className="material-symbols-rounded">close</span>
+          </button>
+        </div>
+      ))}
+    </div>
+  );
+}
