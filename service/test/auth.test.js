@@ -11,14 +11,7 @@ before(async () => {
 after(() => svc.close());
 beforeEach(() => svc.reset());
 
-async function post(path, value) {
-  const res = await fetch(`${svc.base}${path}`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: typeof value === 'string' ? value : JSON.stringify(value),
-  });
-  return { status: res.status, body: await res.json() };
-}
+const post = (path, value) => svc.post(path, value);
 
 async function mint(username = 'demo', lifetimes = {}) {
   const { status, body } = await post('/__test/tokens', { username, ...lifetimes });

@@ -17,6 +17,15 @@ export async function startTestService() {
     base,
     state: service.state,
     router: service.router,
+    // POSTs a JSON value (or a text as it stands) and answers { status, body }.
+    post: async (path, value) => {
+      const res = await fetch(`${base}${path}`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body: typeof value === 'string' ? value : JSON.stringify(value),
+      });
+      return { status: res.status, body: await res.json() };
+    },
     flip: (name, value) => control('switch', { name, value }),
     reset: () => control('reset'),
     log: async (query = '') => (await (await fetch(`${base}/__test/log${query}`)).json()).requests,

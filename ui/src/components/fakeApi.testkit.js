@@ -1,15 +1,6 @@
 // Answers of a mocked `apiClient.get` by request path, for page tests.
 
-/** A promise with its resolve and reject at hand, to hold an answer back. */
-export function deferred() {
-  let resolve;
-  let reject;
-  const promise = new Promise((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+export { deferred } from '../test/deferred.js';
 
 /**
  * Makes `get(path)` answer from `table`: a value answers `{ data: value }`, an Error

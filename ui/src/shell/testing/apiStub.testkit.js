@@ -33,13 +33,4 @@ export function stubApi(client, answer) {
   return { requests };
 }
 
-/** A promise with its resolve and reject at hand, to hold an answer back. */
-export function deferred() {
-  let resolve;
-  let reject;
-  const promise = new Promise((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+export { deferred } from '../../test/deferred.js';
