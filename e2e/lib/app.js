@@ -33,6 +33,12 @@ exit "$code"
 `;
 }
 
+// Removes a run's folders. The engine's helper processes may still be writing their
+// caches for a moment after the app ended, so a busy or refilled folder is tried again.
+export function removeRunDir(dir) {
+  rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
+
 export function makeRunDir() {
   const dir = mkdtempSync(join(tmpdir(), 'velmora-e2e-'));
   const folders = {
@@ -102,7 +108,7 @@ export async function launchApp({ display, args = [], env: extraEnv = {}, reuse 
           // already gone
         }
       }
-      if (!keepDir) rmSync(dir, { recursive: true, force: true });
+      if (!keepDir) removeRunDir(dir);
     },
   };
 

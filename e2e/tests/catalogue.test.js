@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
-import { existsSync, rmSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp } from '../lib/app.js';
+import { launchApp, removeRunDir } from '../lib/app.js';
 import { useDesktop } from '../lib/fixture.js';
 import { run } from '../lib/processes.js';
 import { hoverNavigationBar, invoke, storeState } from '../lib/ui.js';
@@ -92,7 +92,7 @@ desktop.test('lists cached by an earlier run show at once while the service is s
     assert.deepEqual(shown.map((l) => l.cards), loaded.map((l) => l.cards));
   } finally {
     await second.close();
-    rmSync(kept.dir, { recursive: true, force: true });
+    removeRunDir(kept.dir);
   }
 });
 

@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, statSync, rmSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { useDesktop } from '../lib/fixture.js';
-import { launchApp } from '../lib/app.js';
+import { launchApp, removeRunDir } from '../lib/app.js';
 import { invoke, waitForUi } from '../lib/ui.js';
 
 const desktop = useDesktop();
@@ -62,6 +62,6 @@ desktop.test('document.cookie behaves as in a browser and survives a restart', a
     assert.doesNotMatch(second.output(), new RegExp(SECRET), 'the token never reaches the output');
   } finally {
     await second.close();
-    rmSync(kept.dir, { recursive: true, force: true });
+    removeRunDir(kept.dir);
   }
 });
