@@ -14,20 +14,16 @@ extern const std::string_view bench_mount_js;
 
 namespace velmora::bridge {
 
-namespace {
-
-std::string replace_once(std::string text, std::string_view placeholder, std::string_view value) {
-  const auto at = text.find(placeholder);
+std::string fill_placeholder(std::string script, std::string_view placeholder, std::string_view value) {
+  const auto at = script.find(placeholder);
   if (at == std::string::npos) throw std::logic_error("page script lacks " + std::string(placeholder));
-  return text.replace(at, placeholder.size(), value);
+  return script.replace(at, placeholder.size(), value);
 }
-
-}  // namespace
 
 std::string bridge_script(std::string_view page_key) {
   std::string script(embedded::bridge_js);
-  script = replace_once(std::move(script), "@PAGE_KEY@", page_key);
-  return replace_once(std::move(script), "@HANDLER@", kMessageHandlerName);
+  script = fill_placeholder(std::move(script), "@PAGE_KEY@", page_key);
+  return fill_placeholder(std::move(script), "@HANDLER@", kMessageHandlerName);
 }
 
 std::string drag_region_script() { return std::string(embedded::drag_region_js); }

@@ -16,6 +16,9 @@ std::string automation_script();
 // Benchmark runs only: closes the window once the UI has mounted.
 std::string bench_mount_script();
 
+// Replaces the one `placeholder` of a page script; a script without it is a build fault.
+std::string fill_placeholder(std::string script, std::string_view placeholder, std::string_view value);
+
 // A fresh random key for this run (64 hex digits).
 std::string make_page_key();
 

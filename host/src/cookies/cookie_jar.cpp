@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "bridge/page_scripts.h"
 #include "platform/files.h"
 
 namespace velmora::embedded {
@@ -18,11 +19,6 @@ constexpr std::size_t kMaxCookieBytes = 4096;
 
 void drop_expired(std::vector<Cookie>& cookies, std::int64_t now_ms) {
   std::erase_if(cookies, [&](const Cookie& c) { return c.expires && *c.expires <= now_ms; });
-}
-
-std::string replace_once(std::string text, std::string_view placeholder, std::string_view value) {
-  const auto at = text.find(placeholder);
-  return at == std::string::npos ? text : text.replace(at, placeholder.size(), value);
 }
 
 }  // namespace
@@ -90,9 +86,9 @@ std::optional<std::string> CookieJar::persist() const {
 
 std::string CookieJar::page_script(std::string_view page_key, std::string_view handler) const {
   std::string script(embedded::cookie_layer_js);
-  script = replace_once(std::move(script), "@PAGE_KEY@", page_key);
-  script = replace_once(std::move(script), "@HANDLER@", handler);
-  return replace_once(std::move(script), "\"@JAR@\"",
+  script = bridge::fill_placeholder(std::move(script), "@PAGE_KEY@", page_key);
+  script = bridge::fill_placeholder(std::move(script), "@HANDLER@", handler);
+  return bridge::fill_placeholder(std::move(script), "\"@JAR@\"",
                       to_snapshot(cookies_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
