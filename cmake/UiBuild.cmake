@@ -8,6 +8,20 @@ if(NOT EXISTS "${VELMORA_UI_DIR}/node_modules/.bin/vite")
   message(FATAL_ERROR "ui/node_modules is missing: run scripts/setup first")
 endif()
 find_program(NPX_EXECUTABLE npx REQUIRED)
+find_program(NODE_EXECUTABLE node REQUIRED)
+
+# The UI's settings are checked now, like the host's: a deployment file that lacks one
+# stops the configuration with the setting's name rather than the build later.
+execute_process(
+  COMMAND "${NODE_EXECUTABLE}" --input-type=module -e
+          "import { loadDeploySettings } from './build/deploySettings.js';
+           try { loadDeploySettings(process.argv[1]); } catch (e) { console.error(e.message); process.exit(1); }"
+          "${VELMORA_DEPLOY}"
+  WORKING_DIRECTORY "${VELMORA_UI_DIR}"
+  RESULT_VARIABLE ui_settings_rc ERROR_VARIABLE ui_settings_error)
+if(NOT ui_settings_rc EQUAL 0)
+  message(FATAL_ERROR "${ui_settings_error}")
+endif()
 
 file(GLOB_RECURSE VELMORA_UI_SOURCES CONFIGURE_DEPENDS
   "${VELMORA_UI_DIR}/src/*" "${VELMORA_UI_DIR}/public/*")

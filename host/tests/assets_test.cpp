@@ -15,9 +15,9 @@ const unsigned char kNoBytes[] = {0};
 
 std::vector<EmbeddedAsset> table() {
   return {
-      {"/index.html", kNoBytes, 1, 0},       {"/assets/index-abc.js", kNoBytes, 1, 0},
-      {"/about.html", kNoBytes, 1, 0},       {"/docs/index.html", kNoBytes, 1, 0},
-      {"/a b.txt", kNoBytes, 1, 0},          {"/\xE2\x9C\x93.svg", kNoBytes, 1, 0},
+      {"/index.html", kNoBytes, 1, 0}, {"/assets/index-abc.js", kNoBytes, 1, 0},
+      {"/about.html", kNoBytes, 1, 0}, {"/docs/index.html", kNoBytes, 1, 0},
+      {"/a b.txt", kNoBytes, 1, 0},    {"/\xE2\x9C\x93.svg", kNoBytes, 1, 0},
   };
 }
 
@@ -31,17 +31,17 @@ TEST(AssetLookup, RequestPathsResolveInOrder) {
       {"", "/index.html"},
       {"/", "/index.html"},
       {"/index.html", "/index.html"},
-      {"/index", "/index.html"},                  // key + ".html"
+      {"/index", "/index.html"},  // key + ".html"
       {"/assets/index-abc.js", "/assets/index-abc.js"},
       {"/assets/index-abc.js/", "/assets/index-abc.js"},  // one trailing "/" dropped
       {"/about", "/about.html"},
-      {"/docs", "/docs/index.html"},              // key + "/index.html"
+      {"/docs", "/docs/index.html"},  // key + "/index.html"
       {"/docs/", "/docs/index.html"},
-      {"/a%20b.txt", "/a b.txt"},                 // percent escapes decoded
+      {"/a%20b.txt", "/a b.txt"},  // percent escapes decoded
       {"/%E2%9C%93.svg", "/\xE2\x9C\x93.svg"},
-      {"/missing", "/index.html"},                // anything else shows the UI
+      {"/missing", "/index.html"},  // anything else shows the UI
       {"/assets/missing.js", "/index.html"},
-      {"/%zz", "/index.html"},                    // a bad escape stays literal
+      {"/%zz", "/index.html"},  // a bad escape stays literal
   };
   for (const auto& c : cases) {
     const EmbeddedAsset* asset = index.resolve(c.path);

@@ -14,13 +14,15 @@ using velmora::testing::RecordingPage;
 TEST(Channels, ArgumentTextParsing) {
   EXPECT_EQ(parse_channel("__CHANNEL__:42"), 42u);
   EXPECT_EQ(parse_channel("__CHANNEL__:4294967295"), 4294967295u);
-  for (const char* bad : {"__CHANNEL__:", "__CHANNEL__:-1", "__CHANNEL__:4294967296", "__CHANNEL__:12x", "CHANNEL:1", "42"}) {
+  for (const char* bad :
+       {"__CHANNEL__:", "__CHANNEL__:-1", "__CHANNEL__:4294967296", "__CHANNEL__:12x", "CHANNEL:1", "42"}) {
     EXPECT_EQ(parse_channel(bad), std::nullopt) << bad;
   }
-  EXPECT_EQ(channel_arg({{"onMessage", "nope"}}, "connect", "onMessage").refusal(),
+  auto channel = [](const json& args) { return ArgReader<ChannelId>::read(args, "connect", "onMessage"); };
+  EXPECT_EQ(channel({{"onMessage", "nope"}}).error(),
             "invalid args `onMessage` for command `connect`: invalid value: string \"nope\", expected a string in the "
             "format \"__CHANNEL__:ID\"");
-  EXPECT_EQ(*channel_arg({{"onMessage", "__CHANNEL__:9"}}, "connect", "onMessage"), 9u);
+  EXPECT_EQ(channel({{"onMessage", "__CHANNEL__:9"}})->callback, 9u);
 }
 
 TEST(Channels, MessagesAreNumberedFromZeroPerChannel) {
@@ -41,9 +43,13 @@ TEST(Events, ListenEmitUnlistenThroughTheCommands) {
   HandlerTable commands = bus.commands();
   const json any = {{"kind", "Any"}};
   const json id = call(commands["listen"], {{"event", "deep-link://new-url"}, {"target", any}, {"handler", 7}}).value();
-  call(commands["listen"], {{"event", "deep-link://new-url"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"handler", 8}});
-  call(commands["listen"], {{"event", "deep-link://new-url"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}, {"handler", 9}});
-  call(commands["listen"], {{"event", "deep-link"}, {"target", any}, {"handler", 10}});
+  ASSERT_TRUE(
+      call(commands["listen"],
+           {{"event", "deep-link://new-url"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"handler", 8}}));
+  ASSERT_TRUE(
+      call(commands["listen"],
+           {{"event", "deep-link://new-url"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}, {"handler", 9}}));
+  ASSERT_TRUE(call(commands["listen"], {{"event", "deep-link"}, {"target", any}, {"handler", 10}}));
 
   bus.emit("deep-link://new-url", json::array({"velm://auth"}));
   ASSERT_EQ(page.calls.size(), 2u);  // not the listener for another window, not another event
@@ -51,14 +57,15 @@ TEST(Events, ListenEmitUnlistenThroughTheCommands) {
   EXPECT_EQ(page.calls[0].second, (json{{"event", "deep-link://new-url"}, {"id", id}, {"payload", {"velm://auth"}}}));
   EXPECT_EQ(page.calls[1].first, 8u);
 
-  EXPECT_TRUE(call(commands["unlisten"], {{"event", "deep-link://new-url"}, {"eventId", id}}).is_ok());
+  EXPECT_TRUE(call(commands["unlisten"], {{"event", "deep-link://new-url"}, {"eventId", id}}).has_value());
   page.calls.clear();
-  call(commands["emit"], {{"event", "deep-link://new-url"}, {"payload", 1}});
+  ASSERT_TRUE(call(commands["emit"], {{"event", "deep-link://new-url"}, {"payload", 1}}));
   ASSERT_EQ(page.calls.size(), 1u);
   EXPECT_EQ(page.calls[0].first, 8u);
 
   page.calls.clear();
-  call(commands["emit_to"], {{"event", "deep-link"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}});
+  ASSERT_TRUE(
+      call(commands["emit_to"], {{"event", "deep-link"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}}));
   EXPECT_TRUE(page.calls.empty());
 }
 
@@ -85,7 +92,7 @@ TEST(Resources, CloseAndPreExitCleanUp) {
   const auto b = table.add(std::make_shared<Held>());
   EXPECT_NE(a, b);
   HandlerTable commands = table.commands();
-  EXPECT_TRUE(call(commands["close"], {{"rid", a}}).is_ok());
+  EXPECT_TRUE(call(commands["close"], {{"rid", a}}).has_value());
   EXPECT_EQ(call(commands["close"], {{"rid", a}}).error(), "resource id " + std::to_string(a) + " is invalid");
   EXPECT_EQ(table.get(a), nullptr);
   EXPECT_NE(table.get(b), nullptr);

@@ -35,8 +35,11 @@ TEST(Handover, InvalidUtf8BecomesReplacementCharacters) {
     std::string bytes, text;
   } cases[] = {
       {"caf\xC3\xA9", "café"},
-      {"a\xFF" "b", "a\uFFFD" "b"},
-      {"\xE2\x82", "\uFFFD"},               // a cut sequence is one replacement
+      {"a\xFF"
+       "b",
+       "a\uFFFD"
+       "b"},
+      {"\xE2\x82", "\uFFFD"},  // a cut sequence is one replacement
       {"\xF0\x9F\x98", "\uFFFD"},
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // surrogates: each byte
       {"\xC0\xAF", "\uFFFD\uFFFD"},
@@ -100,27 +103,30 @@ TEST(SchemeBinding, DesktopEntryAndDefaultHandler) {
   EXPECT_NE(entry.find("\nExec=\"/opt/v\" %u\n"), std::string::npos);
   EXPECT_NE(entry.find("Comment=URL:net.velmora.papp protocol\n"), std::string::npos);
 
-  EXPECT_EQ(platform::with_default_handler("", "velm", "e.desktop"), "[Default Applications]\nx-scheme-handler/velm=e.desktop\n");
+  EXPECT_EQ(platform::with_default_handler("", "velm", "e.desktop"),
+            "[Default Applications]\nx-scheme-handler/velm=e.desktop\n");
   const std::string existing = "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/velm=old.desktop\n";
   EXPECT_EQ(platform::with_default_handler(existing, "velm", "e.desktop"),
             "[Default Applications]\nx-scheme-handler/velm=e.desktop\ntext/html=firefox.desktop\n");
-  EXPECT_EQ(platform::with_default_handler(existing, "velm", ""), "[Default Applications]\ntext/html=firefox.desktop\n");
+  EXPECT_EQ(platform::with_default_handler(existing, "velm", ""),
+            "[Default Applications]\ntext/html=firefox.desktop\n");
 }
 
 TEST(InstanceGuard, ALaterStartHandsOverAndWaitsForTheFirst) {
   const std::string name = "velmora-guard-test-" + std::to_string(::getpid());
   std::vector<std::pair<std::uint32_t, std::string>> received;
-  ASSERT_EQ(platform::start_instance_guard(name, kHandoverMarker, "", [&](std::uint32_t marker, std::string bytes) {
-              received.emplace_back(marker, std::move(bytes));
-            }),
-            platform::InstanceRole::First);
+  auto first = platform::start_instance_guard(
+      name, kHandoverMarker, "",
+      [&](std::uint32_t marker, const std::string& bytes) { received.emplace_back(marker, bytes); });
+  ASSERT_EQ(first.role, platform::InstanceRole::First);
+  ASSERT_NE(first.guard, nullptr);
 
   const auto later_start = [&](std::uint32_t marker, std::string message) {
     const pid_t child = ::fork();
     if (child == 0) {
       // A later start: the lock is taken, so it hands over and must hear back.
-      const auto role = platform::start_instance_guard(name, marker, message, {});
-      ::_exit(role == platform::InstanceRole::HandedOver ? 0 : 1);
+      const auto start = platform::start_instance_guard(name, marker, message, {});
+      ::_exit(start.role == platform::InstanceRole::HandedOver && !start.guard ? 0 : 1);
     }
     int status = 0;
     while (::waitpid(child, &status, WNOHANG) == 0) g_main_context_iteration(nullptr, FALSE);
@@ -133,12 +139,11 @@ TEST(InstanceGuard, ALaterStartHandsOverAndWaitsForTheFirst) {
   EXPECT_EQ(decode_handover(received[0].second).arguments, (std::vector<std::string>{"/p", "velm://anime?id=7"}));
   EXPECT_EQ(received[1].first, 99u);
 
-  platform::stop_instance_guard();
+  first.guard.reset();
   // Nobody listens any more: a start now takes the lock itself.
   EXPECT_FALSE(platform::hand_over(name, kHandoverMarker, "x"));
-  EXPECT_EQ(platform::start_instance_guard(name, kHandoverMarker, "", [](std::uint32_t, std::string) {}),
+  EXPECT_EQ(platform::start_instance_guard(name, kHandoverMarker, "", [](std::uint32_t, const std::string&) {}).role,
             platform::InstanceRole::First);
-  platform::stop_instance_guard();
 }
 
 }  // namespace
@@ -150,7 +155,8 @@ namespace {
 // The registrar works on the user's data and configuration folders, which GLib reads once
 // per process, so the case runs in a child with its own folders.
 TEST(SchemeRegistrar, RegisterTestAndRemoveTheBinding) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("velmora-scheme-" + std::to_string(::getpid()));
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("velmora-scheme-" + std::to_string(::getpid()));
   const auto scenario = [&] {
     g_setenv("XDG_DATA_HOME", (home / "data").c_str(), TRUE);
     g_setenv("XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
@@ -159,20 +165,20 @@ TEST(SchemeRegistrar, RegisterTestAndRemoveTheBinding) {
       std::exit(1);
     };
     auto registrar = scheme_registrar("net.velmora.papp");
-    if (!std::holds_alternative<std::string>(registrar->is_registered("velm"))) fail("unregistered scheme answered");
-    if (auto e = registrar->register_scheme("velm")) fail("register: " + *e);
-    if (registrar->is_registered("velm") != std::variant<bool, std::string>(true)) fail("not registered after register");
+    if (registrar->is_registered("velm")) fail("unregistered scheme answered");
+    if (auto done = registrar->register_scheme("velm"); !done) fail("register: " + done.error());
+    if (auto bound = registrar->is_registered("velm"); !bound || !*bound) fail("not registered after register");
     const auto entry = home / "data/applications/net.velmora.papp-velm.desktop";
     std::ifstream in(home / "config/mimeapps.list");
     const std::string mimeapps((std::istreambuf_iterator<char>(in)), {});
     if (mimeapps.find("x-scheme-handler/velm=net.velmora.papp-velm.desktop") == std::string::npos) fail(mimeapps);
     // The program moved: the entry points elsewhere.
     std::ofstream(entry) << desktop_entry("net.velmora.papp", "velm", "/moved/velmora");
-    if (registrar->is_registered("velm") != std::variant<bool, std::string>(false)) fail("moved program still registered");
-    if (auto e = registrar->unregister_scheme("velm")) fail("unregister: " + *e);
+    if (auto bound = registrar->is_registered("velm"); !bound || *bound) fail("moved program still registered");
+    if (auto done = registrar->unregister_scheme("velm"); !done) fail("unregister: " + done.error());
     if (std::filesystem::exists(entry)) fail("entry left after unregister");
-    if (!registrar->unregister_scheme("velm")) fail("second unregister succeeded");
-    if (!registrar->register_scheme("../../evil")) fail("a scheme with a path was accepted");
+    if (registrar->unregister_scheme("velm")) fail("second unregister succeeded");
+    if (registrar->register_scheme("../../evil")) fail("a scheme with a path was accepted");
     std::exit(0);
   };
   EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "^$");

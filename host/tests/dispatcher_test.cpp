@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program_services.h"
-#include "bridge/args.h"
+#include "bridge/binder.h"
 #include "bridge/dispatcher.h"
 #include "fakes.h"
 
@@ -11,30 +11,27 @@ namespace {
 class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest() {
-    app::register_program_services(registry, {page, runtime, [](std::string_view) { return nullptr; }, [] {},
-                                             [](std::string_view, const json&) {}, {"/opt/velmora"}});
+    app::register_program_services(registry, velmora::testing::program_service_deps(page, runtime));
     Service app{"app", {}, {}, {}};
-    app.commands["version"] = sync([](const json&) { return CommandResult::ok("0.5.3"); });
+    add_command(app.commands, "version", [] { return "0.5.3"; });
     registry.add(app);
     Service window{"window", {}, {}, {}};
-    window.commands["maximize"] = sync([](const json&) { return CommandResult::ok(); });
+    add_command(window.commands, "maximize", [] {});
     registry.add(window);
-    own["read_json"] = sync([](const json& args) {
-      auto name = string_arg(args, "read_json", "filename");
-      return name ? CommandResult::ok(*name) : CommandResult::fail(name.refusal());
-    });
+    add_command(own, "read_json", {"filename"}, [](const std::string& name) { return name; });
   }
 
-  CommandResult call(const std::string& command, json args = json::object(), Caller caller = {"main", "velmora://localhost"},
-                     std::string key = "k3y") {
-    CommandResult out = CommandResult::fail("no answer");
-    dispatcher.dispatch(caller, {std::move(key), command, std::move(args)}, [&](CommandResult r) { out = std::move(r); });
+  CommandResult call(const std::string& command, json args = json::object(),
+                     Caller caller = {"main", "velmora://localhost"}, std::string key = "k3y") {
+    CommandResult out = Failure{"no answer"};
+    dispatcher.dispatch(caller, {std::move(key), command, std::move(args)},
+                        [&](CommandResult r) { out = std::move(r); });
     return out;
   }
 
-  PermissionSet permissions = PermissionSet::standard("https://site.example/", "https://alt.example");
+  PermissionSet permissions = velmora::testing::standard_permissions();
   velmora::testing::RecordingPage page;
-  services::AsyncRuntime runtime{1};  // outlives the services that would hold connections on it
+  runtime::AsyncRuntime runtime{1};  // outlives the services that would hold connections on it
   ServiceRegistry registry;
   HandlerTable own;
   Dispatcher dispatcher{"k3y", permissions, registry, own};
@@ -58,7 +55,7 @@ TEST_F(DispatcherTest, RefusalTexts) {
   };
   for (const auto& c : cases) {
     auto result = call(c.command, c.args);
-    ASSERT_FALSE(result.is_ok()) << c.command;
+    ASSERT_FALSE(result.has_value()) << c.command;
     EXPECT_EQ(result.error(), c.error);
   }
 }
@@ -77,10 +74,16 @@ TEST_F(DispatcherTest, WrongKeyOtherOriginOrOtherWindowIsRefusedForEveryCommand)
     EXPECT_EQ(call(command, {{"filename", "a"}}, {"other", "velmora://localhost"}).error(),
               std::string("Command ") + command + " not allowed by ACL");
   }
+  // The same gate holds for the cookie layer's messages.
+  EXPECT_TRUE(dispatcher.admits({"main", "velmora://localhost"}, "k3y"));
+  EXPECT_FALSE(dispatcher.admits({"main", "velmora://localhost"}, "guess"));
+  EXPECT_FALSE(dispatcher.admits({"main", "https://evil.example"}, "k3y"));
+  EXPECT_FALSE(dispatcher.admits({"other", "velmora://localhost"}, "k3y"));
 }
 
 TEST(CallMessages, ReadFromTheBridgeScriptsMessage) {
-  auto call = parse_call_message(json::parse(R"({"cmd":"read_json","callback":1,"error":2,"payload":{"filename":"x"},"key":"k"})"));
+  auto call = parse_call_message(
+      json::parse(R"({"cmd":"read_json","callback":1,"error":2,"payload":{"filename":"x"},"key":"k"})"));
   ASSERT_TRUE(call);
   EXPECT_EQ(call->command, "read_json");
   EXPECT_EQ(call->key, "k");
@@ -93,10 +96,11 @@ TEST(CallMessages, ReadFromTheBridgeScriptsMessage) {
 TEST(ServiceRegistry, ReRegisteringMovesToTheEndAndHooksRunInOrder) {
   ServiceRegistry registry;
   std::vector<std::string> ran;
-  auto hook = [&](std::string name, std::optional<std::string> result = std::nullopt) {
-    return [&ran, name, result] {
+  auto hook = [&](std::string name, std::optional<std::string> failure = std::nullopt) {
+    return [&ran, name, failure]() -> Result<void> {
       ran.push_back(name);
-      return result;
+      if (failure) return Failure{*failure};
+      return ok();
     };
   };
   registry.add({"a", {}, hook("a1"), {}});
@@ -107,16 +111,15 @@ TEST(ServiceRegistry, ReRegisteringMovesToTheEndAndHooksRunInOrder) {
   ASSERT_EQ(registry.services().size(), 4u);
   EXPECT_EQ(registry.services()[0].name, "b");
   EXPECT_EQ(registry.services()[1].name, "a");
-  EXPECT_EQ(registry.run_start_hooks(), "c: no display");
+  EXPECT_EQ(registry.run_start_hooks().error(), "c: no display");
   EXPECT_EQ(ran, (std::vector<std::string>{"b", "a2", "c"}));
 }
 
 TEST(ServiceRegistry, ProgramServicesInTheirOrder) {
   velmora::testing::RecordingPage page;
-  services::AsyncRuntime runtime{1};
+  runtime::AsyncRuntime runtime{1};
   ServiceRegistry registry;
-  app::register_program_services(registry, {page, runtime, [](std::string_view) { return nullptr; }, [] {},
-                                             [](std::string_view, const json&) {}, {"/opt/velmora"}});
+  app::register_program_services(registry, velmora::testing::program_service_deps(page, runtime));
   std::vector<std::string> names;
   for (const auto& s : registry.services()) names.push_back(s.name);
   EXPECT_EQ(names, (std::vector<std::string>{"os", "websocket", "process", "updater", "opener", "deep-link",

@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_services.h"
 #include "bridge/command.h"
 #include "bridge/page_sink.h"
+#include "bridge/permissions.h"
 
 namespace velmora::testing {
 
@@ -19,9 +21,27 @@ struct RecordingPage : bridge::PageSink {
 
 // Runs a handler and returns what it answered.
 inline bridge::CommandResult call(const bridge::Handler& handler, const nlohmann::json& args) {
-  bridge::CommandResult out = bridge::CommandResult::fail("no answer");
+  bridge::CommandResult out = Failure{"no answer"};
   handler(args, [&](bridge::CommandResult r) { out = std::move(r); });
   return out;
+}
+
+// The program's permission set for the main window of our own origin.
+inline bridge::PermissionSet standard_permissions(std::string_view website = "https://site.example/",
+                                                  std::string_view alt_website = "https://alt.example") {
+  return bridge::PermissionSet::standard("main", "velmora://localhost", website, alt_website);
+}
+
+// What the program's services need, with nothing behind the page's side.
+inline app::ProgramServiceDeps program_service_deps(bridge::PageSink& page, runtime::AsyncRuntime& runtime) {
+  return {page,
+          runtime,
+          [](std::string_view) { return nullptr; },
+          [] {},
+          [](std::string_view, const nlohmann::json&) {},
+          {"/opt/velmora"},
+          "net.velmora.test",
+          "velm"};
 }
 
 }  // namespace velmora::testing

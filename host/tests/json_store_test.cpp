@@ -48,11 +48,11 @@ TEST_F(JsonStoreTest, RoundTripsTextExactlyAndTruncates) {
   const auto s = store();
   const std::string cyrillic = "{\n  \"name\": \"Ванпанчмен — 2 сезон ✓\"\r\n}";
   for (const std::string& text : {cyrillic, std::string(), std::string("x")}) {
-    ASSERT_TRUE(s.write("animes.json", text).is_ok());
+    ASSERT_TRUE(s.write("animes.json", text).has_value());
     EXPECT_EQ(s.read("animes.json").value(), text);
   }
   std::ifstream in(cache() / "animes.json", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x");  // shorter text left nothing behind
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x");   // shorter text left nothing behind
   EXPECT_EQ(entries(cache()), std::vector<std::string>{"animes.json"});  // no temporary files
 }
 
@@ -60,9 +60,9 @@ TEST_F(JsonStoreTest, NamesThatAreNotPlainAreRefusedBeforeTouchingAnything) {
   const auto s = store();
   for (const char* name : {"", ".", "..", "../escape.json", "a/b.json", "a\\b.json", "c:x.json", "/etc/passwd"}) {
     auto write = s.write(name, "{}");
-    ASSERT_FALSE(write.is_ok()) << name;
+    ASSERT_FALSE(write.has_value()) << name;
     EXPECT_NE(write.error().find("Недопустимое имя файла"), std::string::npos) << write.error();
-    EXPECT_FALSE(s.read(name).is_ok()) << name;
+    EXPECT_FALSE(s.read(name).has_value()) << name;
   }
   EXPECT_TRUE(s.write(std::string("a\0b", 3), "{}").error().starts_with("Недопустимое имя файла"));
   EXPECT_TRUE(entries(cache()).empty());
@@ -94,7 +94,7 @@ TEST_F(JsonStoreTest, MissingApplicationDataFolder) {
 TEST_F(JsonStoreTest, AnInterruptedWriteLeavesTheOldDocument) {
   const auto s = store();
   const std::string old_text = "{\"saved\": true}";
-  ASSERT_TRUE(s.write("local-storage.json", old_text).is_ok());
+  ASSERT_TRUE(s.write("local-storage.json", old_text).has_value());
   // A file-size limit stops the write half-way, as a full disk would.
   auto write_until_the_limit = [&] {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -102,10 +102,9 @@ TEST_F(JsonStoreTest, AnInterruptedWriteLeavesTheOldDocument) {
     setrlimit(RLIMIT_FSIZE, &limit);
     auto result = s.write("local-storage.json", std::string(100000, 'x'));
     std::fprintf(stderr, "%s", result.error().c_str());
-    std::exit(result.is_ok() ? 0 : 3);
+    std::exit(result.has_value() ? 0 : 3);
   };
-  EXPECT_EXIT(write_until_the_limit(),
-      ::testing::ExitedWithCode(3), "^File too large \\(os error 27\\)$");
+  EXPECT_EXIT(write_until_the_limit(), ::testing::ExitedWithCode(3), "^File too large \\(os error 27\\)$");
   EXPECT_EQ(s.read("local-storage.json").value(), old_text);
   EXPECT_EQ(entries(cache()), std::vector<std::string>{"local-storage.json"});
 }
@@ -118,12 +117,12 @@ TEST(Utf8, ValidationTable) {
       {"", true},
       {"plain", true},
       {"Привет", true},
-      {"\xF0\x9F\x98\x80", true},         // U+1F600
-      {"\xC0\xAF", false},                // overlong "/"
-      {"\xE0\x80\xAF", false},            // overlong
-      {"\xED\xA0\x80", false},            // surrogate
-      {"\xF4\x90\x80\x80", false},        // past U+10FFFF
-      {"\xC3", false},                    // cut short
+      {"\xF0\x9F\x98\x80", true},   // U+1F600
+      {"\xC0\xAF", false},          // overlong "/"
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xC3", false},              // cut short
       {"\xFF", false},
       {std::string("a\0b", 3), true},
   };

@@ -57,13 +57,14 @@ class OpenerTest : public ::testing::Test {
   }
 
   bridge::PermissionSet permissions =
-      bridge::PermissionSet::standard("https://velmora.example/", "https://alt.velmora.example");
+      velmora::testing::standard_permissions("https://velmora.example/", "https://alt.velmora.example");
   std::vector<Argv> started;
   std::optional<std::string> start_failure;
   bridge::Service service = opener_service({[this](std::string_view command) { return permissions.scope_of(command); },
-                                            [this](const Argv& argv) {
+                                            [this](const Argv& argv) -> Result<void> {
                                               started.push_back(argv);
-                                              return start_failure;
+                                              if (start_failure) return Failure{*start_failure};
+                                              return ok();
                                             }});
 };
 
@@ -92,7 +93,7 @@ TEST_F(OpenerTest, OpenPathAdmitsOnlyTheTwoWebsites) {
     started.clear();
     const auto result = run("open_path", {{"path", c.path}});
     if (c.allowed) {
-      EXPECT_TRUE(result.is_ok()) << c.path << ": " << result.error();
+      EXPECT_TRUE(result.has_value()) << c.path << ": " << result.error();
       EXPECT_EQ(started, (std::vector<Argv>{{"xdg-open", c.path}})) << c.path;
     } else {
       EXPECT_EQ(result.error(), std::string("Not allowed to open path ") + c.path) << c.path;
@@ -123,7 +124,7 @@ TEST_F(OpenerTest, OpenUrlAdmitsWebMailAndPhoneAddressesOnly) {
     started.clear();
     const auto result = run("open_url", {{"url", c.url}});
     if (c.allowed) {
-      EXPECT_TRUE(result.is_ok()) << c.url << ": " << result.error();
+      EXPECT_TRUE(result.has_value()) << c.url << ": " << result.error();
       EXPECT_EQ(started, (std::vector<Argv>{{"xdg-open", c.url}})) << c.url;
     } else {
       EXPECT_EQ(result.error(), std::string("Not allowed to open url ") + c.url) << c.url;
@@ -133,8 +134,8 @@ TEST_F(OpenerTest, OpenUrlAdmitsWebMailAndPhoneAddressesOnly) {
 }
 
 TEST_F(OpenerTest, WithNamesAKnownProgramAndAppearsInTheRefusal) {
-  EXPECT_TRUE(run("open_path", {{"path", "https://velmora.example/x"}, {"with", "firefox"}}).is_ok());
-  EXPECT_TRUE(run("open_url", {{"url", "https://a.example/"}, {"with", "gio"}}).is_ok());
+  EXPECT_TRUE(run("open_path", {{"path", "https://velmora.example/x"}, {"with", "firefox"}}).has_value());
+  EXPECT_TRUE(run("open_url", {{"url", "https://a.example/"}, {"with", "gio"}}).has_value());
   EXPECT_EQ(started,
             (std::vector<Argv>{{"firefox", "https://velmora.example/x"}, {"gio", "open", "https://a.example/"}}));
 
@@ -158,9 +159,9 @@ TEST_F(OpenerTest, ArgumentsAndFailuresHaveTheBridgeTexts) {
 TEST(OpenerScopes, NothingIsAllowedBeforeThePermissionSetExists) {
   std::vector<Argv> started;
   auto service = opener_service({[](std::string_view) -> const bridge::Scope* { return nullptr; },
-                                 [&](const Argv& argv) -> std::optional<std::string> {
+                                 [&](const Argv& argv) -> Result<void> {
                                    started.push_back(argv);
-                                   return std::nullopt;
+                                   return ok();
                                  }});
   EXPECT_EQ(call(service.commands.at("open_url"), {{"url", "https://a.example/"}}).error(),
             "Not allowed to open url https://a.example/");
@@ -183,8 +184,8 @@ class RevealTest : public ::testing::Test {
 TEST_F(RevealTest, OpensTheExistingFolderThatHoldsTheItem) {
   const auto folder = root / "a folder's \"name\"";
   const auto opened = opener::reveal_command((folder / "item.mp4").string());
-  ASSERT_TRUE(std::holds_alternative<Argv>(opened)) << std::get<std::string>(opened);
-  EXPECT_EQ(std::get<Argv>(opened), (Argv{"xdg-open", opener::file_uri(folder.string())}));
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(*opened, (Argv{"xdg-open", opener::file_uri(folder.string())}));
   EXPECT_EQ(opener::file_uri("/tmp/a b/'q\"/ü"), "file:///tmp/a%20b/%27q%22/%C3%BC");
 
   const std::pair<std::string, std::string> refused[] = {
@@ -197,15 +198,15 @@ TEST_F(RevealTest, OpensTheExistingFolderThatHoldsTheItem) {
   };
   for (const auto& [path, error] : refused) {
     const auto result = opener::reveal_command(path);
-    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << path;
-    EXPECT_EQ(std::get<std::string>(result), error);
+    ASSERT_FALSE(result) << path;
+    EXPECT_EQ(result.error(), error);
   }
 }
 
 TEST(OpenCommand, ATargetThatReadsAsAnOptionIsRefused) {
   const auto result = opener::open_command("--help", std::nullopt);
-  ASSERT_TRUE(std::holds_alternative<std::string>(result));
-  EXPECT_EQ(std::get<std::string>(result), "Refusing to open --help: it reads as an option");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Refusing to open --help: it reads as an option");
 }
 
 TEST(Launcher, PassesEachArgumentAsItIsWithoutAShell) {
@@ -213,7 +214,7 @@ TEST(Launcher, PassesEachArgumentAsItIsWithoutAShell) {
   std::filesystem::create_directories(dir);
   // A shell would run the substitution and split the words; touch gets one file name.
   const std::string name = "a b;$(touch pwned)&`id`|x";
-  EXPECT_EQ(platform::start_program(Argv{"touch", (dir / name).string()}), std::nullopt);
+  EXPECT_TRUE(platform::start_program(Argv{"touch", (dir / name).string()}));
   bool appeared = false;
   for (int i = 0; i < 200 && !appeared; ++i) {
     appeared = std::filesystem::exists(dir / name);
@@ -224,9 +225,9 @@ TEST(Launcher, PassesEachArgumentAsItIsWithoutAShell) {
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   std::filesystem::remove_all(dir);
 
-  EXPECT_EQ(platform::start_program(Argv{"/nonexistent/velmora-no-such-program"}),
+  EXPECT_EQ(platform::start_program(Argv{"/nonexistent/velmora-no-such-program"}).error(),
             "No such file or directory (os error 2)");
-  EXPECT_EQ(platform::start_program(Argv{}), "no program to start");
+  EXPECT_EQ(platform::start_program(Argv{}).error(), "no program to start");
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ struct ProcessRecord {
   ProcessControl control() {
     return {[this] { steps.push_back("clean-up"); },
             [this](int code) { steps.push_back("exit " + std::to_string(code)); },
-            [this] {
+            [this]() -> Result<void> {
               steps.push_back("start again");
-              return start_failure;
+              if (start_failure) return Failure{*start_failure};
+              return ok();
             }};
   }
 };
@@ -91,11 +92,11 @@ struct ProcessRecord {
 TEST(ProcessService, ExitAndRestartRunTheCleanUpFirst) {
   ProcessRecord record;
   auto service = process_service(record.control());
-  call(service.commands.at("exit"), {{"code", -3}});
+  ASSERT_TRUE(call(service.commands.at("exit"), {{"code", -3}}));
   EXPECT_EQ(record.steps, (std::vector<std::string>{"clean-up", "exit -3"}));
 
   record.steps.clear();
-  call(service.commands.at("restart"), {});
+  ASSERT_TRUE(call(service.commands.at("restart"), {}));
   EXPECT_EQ(record.steps, (std::vector<std::string>{"start again", "clean-up", "exit 0"}));
 
   record.steps.clear();
@@ -117,11 +118,11 @@ TEST(ProcessService, ThePageCanNeverReachIt) {
   ProcessRecord record;
   bridge::ServiceRegistry registry;
   registry.add(process_service(record.control()));
-  const auto permissions = bridge::PermissionSet::standard("https://site.example/", "https://alt.example");
+  const auto permissions = velmora::testing::standard_permissions();
   const bridge::HandlerTable own;
   const bridge::Dispatcher dispatcher("key", permissions, registry, own);
   for (const char* command : {"plugin:process|exit", "plugin:process|restart"}) {
-    bridge::CommandResult out = bridge::CommandResult::ok();
+    bridge::CommandResult out = bridge::json();
     dispatcher.dispatch({"main", "velmora://localhost"}, {"key", command, {{"code", 0}}},
                         [&](bridge::CommandResult r) { out = std::move(r); });
     EXPECT_EQ(out.error(), std::string("Command ") + command + " not allowed by ACL");

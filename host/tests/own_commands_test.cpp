@@ -10,9 +10,9 @@ using velmora::testing::call;
 
 struct RecordingClient : discord::PresenceClient {
   std::vector<discord::Activity> sent;
-  std::optional<std::string> set_activity(const discord::Activity& activity) override {
+  Result<void> set_activity(const discord::Activity& activity) override {
     sent.push_back(activity);
-    return std::nullopt;
+    return ok();
   }
 };
 
@@ -26,14 +26,20 @@ TEST(OwnCommands, ArgumentsAreTakenInTableOrder) {
     const char* error;
   } cases[] = {
       {"update_rich_presence", bridge::json::object(),
-       "invalid args `details` for command `update_rich_presence`: command update_rich_presence missing required key details"},
-      {"update_rich_presence", {{"stateText", 1}, {"details", "d"}},
+       "invalid args `details` for command `update_rich_presence`: command update_rich_presence missing required key "
+       "details"},
+      {"update_rich_presence",
+       {{"stateText", 1}, {"details", "d"}},
        "invalid args `stateText` for command `update_rich_presence`: invalid type: integer `1`, expected a string"},
-      {"update_rich_presence", {{"details", "d"}, {"stateText", "s"}},
-       "invalid args `largeImage` for command `update_rich_presence`: command update_rich_presence missing required key largeImage"},
-      {"write_json", {{"data", "{}"}},
+      {"update_rich_presence",
+       {{"details", "d"}, {"stateText", "s"}},
+       "invalid args `largeImage` for command `update_rich_presence`: command update_rich_presence missing required "
+       "key largeImage"},
+      {"write_json",
+       {{"data", "{}"}},
        "invalid args `filename` for command `write_json`: command write_json missing required key filename"},
-      {"write_json", {{"filename", "a.json"}},
+      {"write_json",
+       {{"filename", "a.json"}},
        "invalid args `data` for command `write_json`: command write_json missing required key data"},
   };
   for (const auto& c : cases) EXPECT_EQ(call(table[c.command], c.args).error(), c.error) << c.args.dump();
@@ -49,7 +55,7 @@ TEST(OwnCommands, PresenceWithoutAndWithAClient) {
   auto client = std::make_unique<RecordingClient>();
   RecordingClient* seen = client.get();
   presence.client = std::move(client);
-  EXPECT_TRUE(call(table["update_rich_presence"], args).is_ok());
+  EXPECT_TRUE(call(table["update_rich_presence"], args).has_value());
   ASSERT_EQ(seen->sent.size(), 1u);
   EXPECT_EQ(seen->sent[0].details, "Серия 3");
   EXPECT_EQ(seen->sent[0].state, "Смотрит");

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "bridge/permissions.h"
+#include "fakes.h"
 
 namespace velmora::bridge {
 namespace {
 
 const PermissionSet& standard() {
-  static const PermissionSet set = PermissionSet::standard("https://site.example/", "https://alt.example");
+  static const PermissionSet set = velmora::testing::standard_permissions();
   return set;
 }
 

@@ -7,7 +7,7 @@
 
 #include "fakes.h"
 #include "main_queue.h"
-#include "services/websocket/root_certificates.h"
+#include "runtime/root_certificates.h"
 #include "services/websocket/websocket_service.h"
 #include "socket_test_server.h"
 
@@ -53,7 +53,7 @@ class WebSocketBridge : public ::testing::Test {
     std::optional<CommandResult> out;
     (on ? *on : service).commands.at(std::string(command))(args, [&](CommandResult r) { out = std::move(r); });
     EXPECT_TRUE(main.run_until([&] { return out.has_value(); })) << command << " never answered";
-    return out.value_or(CommandResult::fail("no answer"));
+    return out.value_or(Failure{"no answer"});
   }
 
   CommandResult connect(const std::string& url, const json& config = nullptr, std::uint32_t channel = kChannel,
@@ -64,8 +64,8 @@ class WebSocketBridge : public ::testing::Test {
 
   std::uint32_t open(const std::string& url, const json& config = nullptr) {
     const CommandResult result = connect(url, config);
-    EXPECT_TRUE(result.is_ok()) << result.error();
-    return result.is_ok() ? result.value().get<std::uint32_t>() : 0;
+    EXPECT_TRUE(result.has_value()) << result.error();
+    return result.has_value() ? result.value().get<std::uint32_t>() : 0;
   }
 
   CommandResult send(std::uint32_t id, const json& message) {
@@ -91,7 +91,7 @@ class WebSocketBridge : public ::testing::Test {
 
   MainQueue main;
   RecordingPage page;
-  AsyncRuntime runtime{2};
+  runtime::AsyncRuntime runtime{2};
   std::shared_ptr<SocketHub> hub = make_hub(std::string(velmora::testing::test_root_pem()));
   bridge::Service service = websocket_service(hub);
 };
@@ -130,7 +130,7 @@ TEST_F(WebSocketBridge, HandshakeCarriesTheConfiguredHeadersAndTheAnswerComesBef
                                    answer = std::move(r);
                                  });
   ASSERT_TRUE(main.run_until([&] { return answer.has_value(); }));
-  ASSERT_TRUE(answer->is_ok()) << answer->error();
+  ASSERT_TRUE(answer->has_value()) << answer->error();
   EXPECT_EQ(messages_before_answer, 0u);
 
   EXPECT_EQ(wait_for_messages(1), std::vector<json>{text("hello")});
@@ -177,7 +177,7 @@ TEST_F(WebSocketBridge, ConnectFailuresHaveTheBridgeTexts) {
   };
   for (const auto& c : cases) {
     const CommandResult result = connect(c.url, c.config);
-    ASSERT_FALSE(result.is_ok()) << c.url;
+    ASSERT_FALSE(result.has_value()) << c.url;
     EXPECT_EQ(result.error().substr(0, c.error.size()), c.error) << c.url << " " << c.config;
   }
 }
@@ -198,7 +198,7 @@ TEST_F(WebSocketBridge, OddHandshakeAnswersFailConnect) {
       c.receive();
     });
     const CommandResult result = connect(server.url());
-    ASSERT_FALSE(result.is_ok()) << answer.substr(0, 40);
+    ASSERT_FALSE(result.has_value()) << answer.substr(0, 40);
     EXPECT_EQ(result.error().substr(0, failure.size()), failure) << result.error();
   }
 }
@@ -220,7 +220,7 @@ TEST_F(WebSocketBridge, FramesTravelBothWaysInOrder) {
   for (const json& message :
        {text("hi"), bytes("Binary", {0, 1, 2}), bytes("Ping", {9}), bytes("Pong", {8}), text("end")}) {
     const CommandResult sent = send(id, message);
-    EXPECT_TRUE(sent.is_ok()) << message << ": " << sent.error();
+    EXPECT_TRUE(sent.has_value()) << message << ": " << sent.error();
   }
   ASSERT_TRUE(main.run_until([&] { return seen.snapshot().size() >= 6; }));
   const auto frames = seen.snapshot();
@@ -256,7 +256,7 @@ TEST_F(WebSocketBridge, ClientCloseSendsCodeAndReasonAndTheAnswerRemovesTheEntry
   const std::uint32_t id = open(server.url());
   const CommandResult closed =
       send(id, {{"type", "Close"}, {"data", {{"code", 1000}, {"reason", "Disconnected by client"}}}});
-  EXPECT_TRUE(closed.is_ok()) << closed.error();
+  EXPECT_TRUE(closed.has_value()) << closed.error();
   ASSERT_TRUE(main.run_until([&] { return !seen.snapshot().empty(); }));
   EXPECT_EQ(seen.snapshot()[0].kind, "Close");
   EXPECT_EQ(seen.snapshot()[0].data, "1000 Disconnected by client");
@@ -294,14 +294,14 @@ TEST_F(WebSocketBridge, SendRightAfterConnectFindsTheConnection) {
     service.commands.at("connect")(
         {{"url", server.url()}, {"onMessage", "__CHANNEL__:" + std::to_string(100 + i)}, {"config", nullptr}},
         [&](CommandResult r) {
-          ASSERT_TRUE(r.is_ok()) << r.error();
+          ASSERT_TRUE(r.has_value()) << r.error();
           // The very next thing the page does with the id.
           service.commands.at("send")({{"id", r.value()}, {"message", text("first")}},
                                       [&](CommandResult s) { sent = std::move(s); });
         });
     ASSERT_TRUE(main.run_until([&] { return sent.has_value(); }));
-    EXPECT_TRUE(sent->is_ok()) << sent->error();
-    sent_ok += sent->is_ok();
+    EXPECT_TRUE(sent->has_value()) << sent->error();
+    sent_ok += sent->has_value();
   }
   ASSERT_TRUE(main.run_until([&] { return seen.snapshot().size() == kConnections; }));
   for (const auto& frame : seen.snapshot()) EXPECT_EQ(frame.data, "first");
@@ -343,7 +343,7 @@ TEST_F(WebSocketBridge, IncomingFramesAboveTheLimitsAreRefused) {
       s.write_raw(c.raw);
       s.receive();  // until the client goes away
     });
-    ASSERT_TRUE(connect(server.url(), c.config, channel).is_ok()) << c.name;
+    ASSERT_TRUE(connect(server.url(), c.config, channel).has_value()) << c.name;
     const auto received = wait_for_messages(c.delivered_before + 1, channel);
     ASSERT_EQ(received.size(), c.delivered_before + 1) << c.name;
     EXPECT_EQ(received.back(), c.failure) << c.name;
@@ -369,7 +369,7 @@ TEST_F(WebSocketBridge, ProtocolFaultsOfTheServerBecomeFailureTexts) {
       s.write_raw(c.raw);
       s.receive();
     });
-    ASSERT_TRUE(connect(server.url(), nullptr, channel).is_ok()) << c.name;
+    ASSERT_TRUE(connect(server.url(), nullptr, channel).has_value()) << c.name;
     const auto received = wait_for_messages(1, channel);
     ASSERT_TRUE(received[0].is_string()) << c.name << ": " << received[0];
     EXPECT_EQ(received[0].get<std::string>().substr(0, c.failure.size()), c.failure) << c.name << ": " << received[0];
@@ -387,7 +387,7 @@ TEST_F(WebSocketBridge, OutgoingFramesLargerThanTheWriteBufferAreRefused) {
   EXPECT_EQ(send(id, text(std::string(100, 'x'))).error(), "Write buffer is full");
   EXPECT_EQ(send(id, bytes("Ping", std::vector<int>(126, 1))).error(),
             "WebSocket protocol error: Control frame too big (payload must be 125 bytes or less)");
-  EXPECT_TRUE(send(id, text("fits")).is_ok());
+  EXPECT_TRUE(send(id, text("fits")).has_value());
   ASSERT_TRUE(main.run_until([&] { return !seen.snapshot().empty(); }));
   EXPECT_EQ(seen.snapshot()[0].data, "fits");
 }
@@ -402,11 +402,11 @@ TEST_F(WebSocketBridge, TlsTrustsExactlyTheRootsItWasGiven) {
       velmora::testing::test_server_identity());
   const std::string url = server.url("localhost");
 
-  ASSERT_TRUE(connect(url).is_ok());
+  ASSERT_TRUE(connect(url).has_value());
   EXPECT_EQ(wait_for_messages(1)[0], text("secure hello"));
 
   // The program's compiled-in Mozilla roots do not know the test root.
-  auto production = make_hub(std::string(compiled_root_certificates()));
+  auto production = make_hub(std::string(runtime::compiled_root_certificates()));
   bridge::Service production_service = websocket_service(production);
   const CommandResult untrusted = connect(url, nullptr, 2, &production_service);
   EXPECT_EQ(untrusted.error().rfind("TLS error: ", 0), 0u) << untrusted.error();

@@ -25,13 +25,13 @@ json pairs(std::initializer_list<std::pair<std::string, std::string>> list) {
 }
 
 std::string refusal_of_config(const json& config) {
-  auto options = socket_options_arg({{"config", config}}, "connect");
-  return options ? std::string("accepted") : options.refusal();
+  auto options = bridge::ArgReader<SocketOptions>::read({{"config", config}}, "connect", "config");
+  return options ? std::string("accepted") : options.error();
 }
 
 TEST(SocketOptions, AbsentOrNullConfigGivesEveryDefault) {
   for (const json& args : {json::object(), json{{"config", nullptr}}, json{{"config", json::object()}}}) {
-    auto options = socket_options_arg(args, "connect");
+    auto options = bridge::ArgReader<SocketOptions>::read(args, "connect", "config");
     ASSERT_TRUE(options) << args;
     EXPECT_EQ(options->read_buffer_size, 131072u);
     EXPECT_EQ(options->write_buffer_size, 131072u);
@@ -51,8 +51,8 @@ TEST(SocketOptions, EveryKeyIsReadAndHeadersKeepTheirOrder) {
                        {"maxFrameSize", nullptr},
                        {"acceptUnmaskedFrames", true},
                        {"headers", pairs({{"A", "1"}, {"b", "two words"}, {"a", "3"}})}};
-  auto options = socket_options_arg({{"config", config}}, "connect");
-  ASSERT_TRUE(options) << options.refusal();
+  auto options = bridge::ArgReader<SocketOptions>::read({{"config", config}}, "connect", "config");
+  ASSERT_TRUE(options) << options.error();
   EXPECT_EQ(options->read_buffer_size, 1u);
   EXPECT_EQ(options->write_buffer_size, 2u);
   EXPECT_EQ(options->max_write_buffer_size, 3u);
@@ -89,7 +89,9 @@ TEST(SocketOptions, RefusalsNameTheProblem) {
 }
 
 TEST(SocketMessage, TheFiveKindsAndTheirData) {
-  auto frame = [](const json& message) { return socket_message_arg({{"message", message}}, "send"); };
+  auto frame = [](const json& message) {
+    return bridge::ArgReader<OutgoingFrame>::read({{"message", message}}, "send", "message");
+  };
   auto text = frame({{"type", "Text"}, {"data", "hi"}});
   ASSERT_TRUE(text);
   EXPECT_EQ(text->kind, FrameKind::text);
@@ -127,9 +129,9 @@ TEST(SocketMessage, MalformedMessagesGetTheArgumentError) {
       {"Text", prefix + "invalid type: string \"Text\", expected a map"},
   };
   for (const auto& [message, refusal] : cases) {
-    auto frame = socket_message_arg({{"message", message}}, "send");
+    auto frame = bridge::ArgReader<OutgoingFrame>::read({{"message", message}}, "send", "message");
     ASSERT_FALSE(frame) << message;
-    EXPECT_EQ(frame.refusal(), refusal) << message;
+    EXPECT_EQ(frame.error(), refusal) << message;
   }
 }
 
@@ -158,8 +160,8 @@ TEST(SocketUrl, EndpointsAndRefusals) {
   };
   for (const auto& c : good) {
     auto parsed = parse_socket_url(c.url);
-    ASSERT_TRUE(std::holds_alternative<SocketEndpoint>(parsed)) << c.url << ": " << std::get<std::string>(parsed);
-    const auto& e = std::get<SocketEndpoint>(parsed);
+    ASSERT_TRUE(parsed) << c.url << ": " << parsed.error();
+    const auto& e = *parsed;
     EXPECT_EQ(e.secure, c.secure) << c.url;
     EXPECT_EQ(e.host, c.host) << c.url;
     EXPECT_EQ(e.port, c.port) << c.url;
@@ -174,12 +176,12 @@ TEST(SocketUrl, EndpointsAndRefusals) {
   };
   for (const auto& [url, error] : bad) {
     auto parsed = parse_socket_url(url);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << url;
-    EXPECT_EQ(std::get<std::string>(parsed), error);
+    ASSERT_FALSE(parsed) << url;
+    EXPECT_EQ(parsed.error(), error);
   }
   auto garbage = parse_socket_url("ws://exa mple/");
-  ASSERT_TRUE(std::holds_alternative<std::string>(garbage));
-  EXPECT_EQ(std::get<std::string>(garbage).rfind("URL error: ", 0), 0u);
+  ASSERT_FALSE(garbage);
+  EXPECT_EQ(garbage.error().rfind("URL error: ", 0), 0u);
 }
 
 // Server frames: 0x82 = final binary frame.

@@ -12,8 +12,14 @@ struct FakeWindow : platform::WindowControls {
   std::vector<std::string> ops;
   bool maximized = false;
   void minimize() override { ops.push_back("minimize"); }
-  void toggle_maximize() override { maximized = !maximized; ops.push_back("toggle_maximize"); }
-  void unmaximize() override { maximized = false; ops.push_back("unmaximize"); }
+  void toggle_maximize() override {
+    maximized = !maximized;
+    ops.push_back("toggle_maximize");
+  }
+  void unmaximize() override {
+    maximized = false;
+    ops.push_back("unmaximize");
+  }
   void close() override { ops.push_back("close"); }
   void set_fullscreen(bool on) override { ops.push_back(on ? "fullscreen on" : "fullscreen off"); }
   void start_dragging() override { ops.push_back("start_dragging"); }
@@ -30,25 +36,25 @@ struct FakeWindow : platform::WindowControls {
 
 TEST(WindowService, OperationsReachTheNamedWindow) {
   FakeWindow window;
-  auto service = window_service([&](std::string_view label) { return label == "main" ? &window : nullptr; });
+  auto service = window_service("main", [&](std::string_view label) { return label == "main" ? &window : nullptr; });
   const bridge::json main = {{"label", "main"}};
   for (const char* op : {"minimize", "toggle_maximize", "unmaximize", "close"}) {
-    EXPECT_TRUE(call(service.commands[op], main).is_ok()) << op;
+    EXPECT_TRUE(call(service.commands[op], main).has_value()) << op;
   }
   // The drag-region script sends no label: its own window is meant.
-  EXPECT_TRUE(call(service.commands["start_dragging"], bridge::json::object()).is_ok());
-  EXPECT_TRUE(call(service.commands["internal_toggle_maximize"], bridge::json::object()).is_ok());
+  EXPECT_TRUE(call(service.commands["start_dragging"], bridge::json::object()).has_value());
+  EXPECT_TRUE(call(service.commands["internal_toggle_maximize"], bridge::json::object()).has_value());
   EXPECT_EQ(call(service.commands["is_maximized"], main).value(), true);
-  EXPECT_TRUE(call(service.commands["set_fullscreen"], {{"label", "main"}, {"value", true}}).is_ok());
-  EXPECT_EQ(window.ops, (std::vector<std::string>{"minimize", "toggle_maximize", "unmaximize", "close", "start_dragging",
-                                                  "toggle_maximize", "fullscreen on"}));
+  EXPECT_TRUE(call(service.commands["set_fullscreen"], {{"label", "main"}, {"value", true}}).has_value());
+  EXPECT_EQ(window.ops, (std::vector<std::string>{"minimize", "toggle_maximize", "unmaximize", "close",
+                                                  "start_dragging", "toggle_maximize", "fullscreen on"}));
   EXPECT_EQ(call(service.commands["inner_size"], main).value(), (bridge::json{{"width", 1024}, {"height", 650}}));
   EXPECT_EQ(call(service.commands["is_decorated"], main).value(), false);
 }
 
 TEST(WindowService, BadLabelsAndValuesAreRefused) {
   FakeWindow window;
-  auto service = window_service([&](std::string_view label) { return label == "main" ? &window : nullptr; });
+  auto service = window_service("main", [&](std::string_view label) { return label == "main" ? &window : nullptr; });
   EXPECT_EQ(call(service.commands["minimize"], {{"label", "other"}}).error(), "window not found: other");
   EXPECT_EQ(call(service.commands["minimize"], {{"label", 3}}).error(),
             "invalid args `label` for command `minimize`: invalid type: integer `3`, expected a string");

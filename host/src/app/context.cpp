@@ -4,16 +4,19 @@
 #include <cstdlib>
 #include <span>
 
+#include "app/identity.h"
 #include "assets/asset_table.h"
+#include "config/settings.h"
 #include "platform/system.h"
 
 namespace velmora::app {
 
 std::unique_ptr<Context> build_context() {
-  config::Settings settings = config::parse_settings(config::compiled_settings_json());
-  auto permissions = bridge::PermissionSet::standard(settings.website_url, settings.alt_website_url);
+  const config::Settings& settings = config::compiled_settings();
+  auto permissions = bridge::PermissionSet::standard(std::string(kMainWindowLabel), std::string(kAssetOrigin),
+                                                     settings.website_url, settings.alt_website_url);
   assets::AssetIndex index(std::span(assets::kEmbeddedAssets, assets::kEmbeddedAssetCount));
-  return std::make_unique<Context>(Context{std::move(settings), std::move(permissions), std::move(index)});
+  return std::make_unique<Context>(Context{std::move(permissions), std::move(index)});
 }
 
 std::unique_ptr<Context> materialise_context(const std::function<std::unique_ptr<Context>()>& build) {

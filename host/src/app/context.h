@@ -1,19 +1,15 @@
 // Everything the host materialises from its compiled-in configuration at start.
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
 #include <functional>
+#include <memory>
 
 #include "assets/asset_index.h"
 #include "bridge/permissions.h"
-#include "config/settings.h"
 
 namespace velmora::app {
 
 struct Context {
-  config::Settings settings;
   bridge::PermissionSet permissions;
   assets::AssetIndex assets;
 };

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/context.h"
 #include "app/identity.h"
@@ -17,11 +19,13 @@
 #include "bridge/events.h"
 #include "bridge/page_scripts.h"
 #include "bridge/resources.h"
+#include "config/settings.h"
 #include "cookies/cookie_jar.h"
-#include "platform/instance_guard.h"
 #include "platform/main_window.h"
+#include "runtime/async_runtime.h"
 #include "services/app/app_service.h"
 #include "services/discord/presence_client.h"
+#include "services/store/json_store.h"
 #include "services/window/window_service.h"
 
 namespace velmora::embedded {
@@ -54,107 +58,145 @@ platform::AssetResponse serve(const assets::AssetIndex& index, std::string_view 
   return {body.value_or(std::string()), std::string(assets::content_type_for(asset->key))};
 }
 
-}  // namespace
+// The host of one run: what it owns, declared in the order it must outlive each other, and
+// its start-up steps in the order they run.
+class Host {
+ public:
+  explicit Host(std::vector<std::string> arguments)
+      : arguments_(std::move(arguments)),
+        events_(page_, std::string(kMainWindowLabel)),
+        folders_(platform::user_folders(kIdentifier)),
+        json_store_([] { return platform::user_folders(kIdentifier).app_data; }),
+        cookie_jar_(folders_.app_data / "cookies.json") {}
 
-int run_host(int argc, char** argv) {
-  // 1. The host with default settings.
-  if (!platform::init_toolkit(&argc, &argv)) return fail_to_run("the window system is not available");
-  // Declared before the services that hold connections on it, so it outlives them.
-  services::AsyncRuntime runtime;
-  const bridge::PermissionSet* permissions = nullptr;  // set in step 6
-  bridge::ServiceRegistry registry;
-  PageRelay page;
-  bridge::EventBus events(page, std::string(kMainWindowLabel));
-  bridge::ResourceTable resources;
-  std::unique_ptr<platform::MainWindow> window;
+  int run() {
+    register_program_services();
+    connect_presence();
+    install_own_commands();
+    materialise_configuration();
+    if (auto built = build_services(); !built) return fail_to_run(built.error());
+    platform::run_event_loop([this] { open_main_window(); });
+    shut_down();
+    return 0;
+  }
 
-  // 2. The program's seven services, in order.
-  register_program_services(
-      registry, {page, runtime,
-                 [&](std::string_view command) { return permissions ? permissions->scope_of(command) : nullptr; },
-                 [&] { resources.clear(); },
-                 [&](std::string_view event, const bridge::json& payload) { events.emit(event, payload); },
-                 std::vector<std::string>(argv, argv + argc)});
+ private:
+  // The program's seven services, in their fixed order.
+  void register_program_services() {
+    app::register_program_services(
+        registry_,
+        {page_, runtime_,
+         [this](std::string_view command) { return context_ ? context_->permissions.scope_of(command) : nullptr; },
+         [this] { resources_.clear(); },
+         [this](std::string_view event, const bridge::json& payload) { events_.emit(event, payload); }, arguments_,
+         std::string(kIdentifier), std::string(kLinkScheme)});
+  }
 
-  // 3-4. One attempt to reach Discord, kept for the whole run as the managed state.
-  discord::DiscordRPC presence;
-  presence.client = discord::connect_once(config::compiled_setting("DISCORD_CLIENT_ID"));
+  // One attempt to reach Discord, kept for the whole run.
+  void connect_presence() { presence_.client = discord::connect_once(config::compiled_settings().discord_client_id); }
 
-  // 5. The router of the program's own commands.
-  const store::JsonStore json_store([]() -> std::optional<std::filesystem::path> {
-    return platform::user_folders(kIdentifier).app_data;
-  });
-  const bridge::HandlerTable own =
-      own_commands({json_store, presence, config::compiled_setting("PRESENCE_LARGE_TEXT")});
+  // The router of the program's own commands.
+  void install_own_commands() {
+    own_commands_ = own_commands({json_store_, presence_, config::compiled_settings().presence_large_text});
+  }
 
-  // 6. Configuration, permission set and asset table.
-  const std::unique_ptr<Context> context = materialise_context(build_context);
-  permissions = &context->permissions;
+  // The permission set and the asset table, built on a thread of its own.
+  void materialise_configuration() {
+    context_ = materialise_context(build_context);
+    dispatcher_.emplace(bridge::make_page_key(), context_->permissions, registry_, own_commands_);
+  }
 
-  // 7. Built-in services, then the start hooks in registration order.
-  registry.add({"event", events.commands(), {}, {}});
-  registry.add(services::window_service([&](std::string_view label) -> platform::WindowControls* {
-    return label == kMainWindowLabel ? window.get() : nullptr;
-  }));
-  registry.add(services::app_service(platform::runtime_version()));
-  registry.add({"resources", resources.commands(), {}, {}});
-  if (auto failure = registry.run_start_hooks()) return fail_to_run(*failure);
+  // The built-in services, then the start hooks in registration order (a later start ends here).
+  Result<void> build_services() {
+    registry_.add({"event", events_.commands(), {}, {}});
+    registry_.add(services::window_service(std::string(kMainWindowLabel), [this](std::string_view label) {
+      return label == kMainWindowLabel ? window_.get() : nullptr;
+    }));
+    registry_.add(services::app_service(std::string(kVersion), platform::runtime_version()));
+    registry_.add({"resources", resources_.commands(), {}, {}});
+    return registry_.run_start_hooks();
+  }
 
-  const std::string page_key = bridge::make_page_key();
-  const platform::UserFolders folders = platform::user_folders(kIdentifier);
-  cookies::CookieJar cookie_jar(folders.app_data / "cookies.json");
-  cookie_jar.load(now_ms());
-  const bridge::Dispatcher dispatcher(page_key, context->permissions, registry, own);
-  // End-to-end tests drive the window through WebKitWebDriver; never allowed otherwise.
-  const bool automation = env_flag("VELMORA_AUTOMATION");
-  const bool bench_start = env_flag("VELMORA_BENCH_EXIT_ON_MOUNT");
+  // The main window, once the event loop runs.
+  void open_main_window() {
+    cookie_jar_.load(now_ms());
+    // End-to-end tests drive the window through WebKitWebDriver; never allowed otherwise.
+    const bool automation = env_flag("VELMORA_AUTOMATION");
 
-  // 8-9. The window once the loop runs; the loop ends when the window is closed.
-  platform::run_event_loop([&] {
     platform::MainWindowConfig config;
     config.label = kMainWindowLabel;
     config.title = kProductName;
+    config.program_name = kProductName;
+    config.version[0] = kVersionMajor;
+    config.version[1] = kVersionMinor;
+    config.version[2] = kVersionPatch;
     config.width = kWindowWidth;
     config.height = kWindowHeight;
     config.icon_png = embedded::window_icon_png;
     config.scheme = kAssetScheme;
     config.entry_url = kEntryUrl;
     config.message_handler = bridge::kMessageHandlerName;
-    config.page_scripts.push_back(bridge::bridge_script(page_key));
+    config.page_scripts.push_back(bridge::bridge_script(dispatcher_->page_key()));
     if (automation) config.page_scripts.push_back(bridge::automation_script());
-    if (bench_start) config.page_scripts.push_back(bridge::bench_mount_script());
-    for (const auto& service : registry.services()) {
+    if (env_flag("VELMORA_BENCH_EXIT_ON_MOUNT")) config.page_scripts.push_back(bridge::bench_mount_script());
+    for (const auto& service : registry_.services()) {
       config.page_scripts.insert(config.page_scripts.end(), service.page_scripts.begin(), service.page_scripts.end());
     }
-    config.serve_asset = [&](std::string_view path) { return serve(context->assets, path); };
-    config.on_message = [&](const bridge::Caller& caller, const bridge::json& message, bridge::Respond respond) {
-      auto call = bridge::parse_call_message(message);
-      if (!call) return respond(bridge::CommandResult::fail("malformed command call"));
-      dispatcher.dispatch(caller, *call, std::move(respond));
+    config.serve_asset = [this](std::string_view path) { return serve(context_->assets, path); };
+    config.on_message = [this](const bridge::Caller& caller, const bridge::json& message, bridge::Respond respond) {
+      dispatcher_->receive(caller, message, std::move(respond));
     };
     config.cookie_handler = bridge::kCookieHandlerName;
-    config.replaceable_scripts.emplace_back("cookies", cookie_jar.page_script(page_key, bridge::kCookieHandlerName));
-    config.on_cookies = [&](const bridge::Caller& caller, std::string_view text) {
-      // Same gate as commands: our origin, the main window, this run's key.
-      const auto message = bridge::json::parse(text, nullptr, /*allow_exceptions=*/false);
-      if (caller.origin != kAssetOrigin || caller.window != kMainWindowLabel || !message.is_object() ||
-          message.value("key", "") != page_key) {
-        return;
-      }
-      if (cookie_jar.replace(message.value("cookies", bridge::json()), now_ms())) return;
-      if (window) window->replace_startup_script("cookies", cookie_jar.page_script(page_key, bridge::kCookieHandlerName));
-    };
-    config.folders = folders;
+    config.replaceable_scripts.emplace_back("cookies", cookie_script());
+    config.on_cookies = [this](const bridge::Caller& caller, std::string_view text) { take_cookies(caller, text); };
+    config.folders = folders_;
     config.automation = automation;
-    window = platform::create_main_window(std::move(config));
-    page.attach(window.get());
-  });
+    window_ = platform::create_main_window(std::move(config));
+    page_.attach(window_.get());
+  }
 
-  page.attach(nullptr);
-  runtime.stop();  // no background work reaches for the page or the services any more
-  platform::stop_instance_guard();
-  window.reset();
-  return 0;
+  std::string cookie_script() const {
+    return cookie_jar_.page_script(dispatcher_->page_key(), bridge::kCookieHandlerName);
+  }
+
+  // The page's cookie layer hands over its whole jar after each change.
+  void take_cookies(const bridge::Caller& caller, std::string_view text) {
+    const auto message = bridge::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!message.is_object() || !dispatcher_->admits(caller, message.value("key", ""))) return;
+    if (!cookie_jar_.replace(message.value("cookies", bridge::json()), now_ms())) return;
+    // Pages loaded from now on start with the new jar.
+    if (window_) window_->replace_startup_script("cookies", cookie_script());
+  }
+
+  void shut_down() {
+    page_.attach(nullptr);
+    runtime_.stop();  // no background work reaches for the page or the services any more
+    window_.reset();
+  }
+
+  std::vector<std::string> arguments_;  // the process's command line, program path first
+  // Declared before the services that hold connections on it, so it outlives them.
+  runtime::AsyncRuntime runtime_;
+  PageRelay page_;  // the page, once the window exists
+  bridge::EventBus events_;
+  bridge::ResourceTable resources_;
+  bridge::ServiceRegistry registry_;
+  discord::DiscordRPC presence_;
+  platform::UserFolders folders_;
+  store::JsonStore json_store_;
+  bridge::HandlerTable own_commands_;
+  std::unique_ptr<Context> context_;
+  std::optional<bridge::Dispatcher> dispatcher_;
+  cookies::CookieJar cookie_jar_;
+  std::unique_ptr<platform::MainWindow> window_;
+};
+
+}  // namespace
+
+int run_host(int argc, char** argv) {
+  if (!platform::init_toolkit(&argc, &argv)) return fail_to_run("the window system is not available");
+  Host host(std::vector<std::string>(argv, argv + argc));
+  return host.run();
 }
 
 }  // namespace velmora::app

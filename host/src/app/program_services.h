@@ -9,21 +9,23 @@
 #include "bridge/page_sink.h"
 #include "bridge/permissions.h"
 #include "bridge/service_registry.h"
-#include "services/websocket/async_runtime.h"
+#include "runtime/async_runtime.h"
 
 namespace velmora::app {
 
 // What the services need from the host.
 struct ProgramServiceDeps {
-  bridge::PageSink& page;            // channels to the page (the relay until the window exists)
-  services::AsyncRuntime& runtime;   // the background runtime for network work
-  // The permission set exists only after the services are registered (start-up step 6), so
-  // the opener looks its scopes up at each call.
+  bridge::PageSink& page;          // channels to the page (the relay until the window exists)
+  runtime::AsyncRuntime& runtime;  // the background runtime for network work
+  // The permission set is materialised after the services are registered, so the opener
+  // looks its scopes up at each call.
   std::function<const bridge::Scope*(std::string_view command)> scope_of;
   std::function<void()> pre_exit_cleanup;  // releases what the host holds for pages
   // Emits a host event to the page (the link service's "deep-link://new-url").
   std::function<void(std::string_view event, const bridge::json& payload)> emit;
   std::vector<std::string> own_arguments;  // the process's command line, program path first
+  std::string identifier;                  // the application identifier (names the system's objects)
+  std::string link_scheme;                 // the scheme of the program's own links
 };
 
 void register_program_services(bridge::ServiceRegistry& registry, const ProgramServiceDeps& deps);

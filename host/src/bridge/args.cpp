@@ -26,16 +26,28 @@ std::string describe(const json& value) {
   }
 }
 
-std::string missing(std::string_view command, std::string_view key) {
-  std::string detail = "command ";
-  detail.append(command).append(" missing required key ").append(key);
-  return invalid_args(command, key, detail);
+Failure mistyped(std::string_view command, std::string_view key, const json& value, std::string_view expected) {
+  return {invalid_args(command, key, type_mismatch(value, expected))};
 }
 
-const json* find(const json& args, std::string_view key) {
-  if (!args.is_object()) return nullptr;
-  auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
+// An integer of the decoder's kind `name` within [low, high].
+template <typename Int>
+Result<Int> integer(const json& args, std::string_view command, std::string_view key, std::string_view name) {
+  const json* v = find_arg(args, key);
+  if (!v) return missing_arg(command, key);
+  if (!v->is_number_integer()) return mistyped(command, key, *v, name);
+  constexpr auto low = std::numeric_limits<Int>::min();
+  constexpr auto high = std::numeric_limits<Int>::max();
+  // Signed or unsigned storage alike.
+  const bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(high)
+                                            : v->get<std::int64_t>() >= static_cast<std::int64_t>(low) &&
+                                                  v->get<std::int64_t>() <= static_cast<std::int64_t>(high);
+  if (!fits) {
+    return Failure{
+        invalid_args(command, key, "invalid value: integer `" + v->dump() + "`, expected " + std::string(name))};
+  }
+  return static_cast<Int>(v->is_number_unsigned() ? static_cast<std::int64_t>(v->get<std::uint64_t>())
+                                                  : v->get<std::int64_t>());
 }
 
 }  // namespace
@@ -45,49 +57,59 @@ std::string type_mismatch(const json& value, std::string_view expected) {
   return text.append(expected);
 }
 
-Arg<std::string> string_arg(const json& args, std::string_view command, std::string_view key) {
-  const json* v = find(args, key);
-  if (!v) return Arg<std::string>::refused(missing(command, key));
-  if (!v->is_string()) return Arg<std::string>::refused(invalid_args(command, key, type_mismatch(*v, "a string")));
+const json* find_arg(const json& args, std::string_view key) {
+  if (!args.is_object()) return nullptr;
+  auto it = args.find(key);
+  return it == args.end() ? nullptr : &*it;
+}
+
+Failure missing_arg(std::string_view command, std::string_view key) {
+  std::string detail = "command ";
+  detail.append(command).append(" missing required key ").append(key);
+  return {invalid_args(command, key, detail)};
+}
+
+Result<std::string> ArgReader<std::string>::read(const json& args, std::string_view command, std::string_view key) {
+  const json* v = find_arg(args, key);
+  if (!v) return missing_arg(command, key);
+  if (!v->is_string()) return mistyped(command, key, *v, "a string");
   return v->get<std::string>();
 }
 
-Arg<bool> bool_arg(const json& args, std::string_view command, std::string_view key) {
-  const json* v = find(args, key);
-  if (!v) return Arg<bool>::refused(missing(command, key));
-  if (!v->is_boolean()) return Arg<bool>::refused(invalid_args(command, key, type_mismatch(*v, "a boolean")));
+Result<bool> ArgReader<bool>::read(const json& args, std::string_view command, std::string_view key) {
+  const json* v = find_arg(args, key);
+  if (!v) return missing_arg(command, key);
+  if (!v->is_boolean()) return mistyped(command, key, *v, "a boolean");
   return v->get<bool>();
 }
 
-Arg<std::uint32_t> u32_arg(const json& args, std::string_view command, std::string_view key) {
-  const json* v = find(args, key);
-  if (!v) return Arg<std::uint32_t>::refused(missing(command, key));
-  if (v->is_number_integer()) {  // signed or unsigned storage alike
-    const bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
-                                              : v->get<std::int64_t>() >= 0 &&
-                                                    v->get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max();
-    if (fits) return static_cast<std::uint32_t>(v->get<std::uint64_t>());
-    return Arg<std::uint32_t>::refused(
-        invalid_args(command, key, "invalid value: integer `" + v->dump() + "`, expected u32"));
-  }
-  return Arg<std::uint32_t>::refused(invalid_args(command, key, type_mismatch(*v, "u32")));
+Result<std::uint32_t> ArgReader<std::uint32_t>::read(const json& args, std::string_view command, std::string_view key) {
+  return integer<std::uint32_t>(args, command, key, "u32");
 }
 
-Arg<json> object_arg(const json& args, std::string_view command, std::string_view key) {
-  const json* v = find(args, key);
-  if (!v) return Arg<json>::refused(missing(command, key));
-  if (!v->is_object()) return Arg<json>::refused(invalid_args(command, key, type_mismatch(*v, "a map")));
-  return *v;
+Result<std::int32_t> ArgReader<std::int32_t>::read(const json& args, std::string_view command, std::string_view key) {
+  return integer<std::int32_t>(args, command, key, "i32");
 }
 
-Arg<std::optional<std::string>> optional_string_arg(const json& args, std::string_view command,
-                                                    std::string_view key) {
-  const json* v = find(args, key);
+Result<JsonObject> ArgReader<JsonObject>::read(const json& args, std::string_view command, std::string_view key) {
+  const json* v = find_arg(args, key);
+  if (!v) return missing_arg(command, key);
+  if (!v->is_object()) return mistyped(command, key, *v, "a map");
+  return JsonObject{*v};
+}
+
+Result<std::optional<std::string>> ArgReader<std::optional<std::string>>::read(const json& args,
+                                                                               std::string_view command,
+                                                                               std::string_view key) {
+  const json* v = find_arg(args, key);
   if (!v || v->is_null()) return std::optional<std::string>();
-  if (!v->is_string()) {
-    return Arg<std::optional<std::string>>::refused(invalid_args(command, key, type_mismatch(*v, "a string")));
-  }
+  if (!v->is_string()) return mistyped(command, key, *v, "a string");
   return std::optional<std::string>(v->get<std::string>());
+}
+
+Result<json> ArgReader<json>::read(const json& args, std::string_view, std::string_view key) {
+  const json* v = find_arg(args, key);
+  return v ? *v : json();
 }
 
 }  // namespace velmora::bridge

@@ -1,35 +1,18 @@
-// Extraction of named command arguments with the bridge's refusal texts.
+// Reading named command arguments, with the refusal texts the page sees.
+//
+// `ArgReader<T>::read(args, command, key)` reads the argument `key` of `command` as a T. The
+// readers here cover the plain kinds; a service that takes a richer argument (an event
+// target, a channel, socket options) declares a reader for its own type beside the type.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "bridge/command.h"
 
 namespace velmora::bridge {
-
-// An argument's value, or the refusal text for the call.
-template <typename T>
-class Arg {
- public:
-  Arg(T value) : state_(std::move(value)) {}  // NOLINT: implicit on purpose
-  static Arg refused(std::string text) { return Arg(Refusal{std::move(text)}); }
-
-  explicit operator bool() const { return std::holds_alternative<T>(state_); }
-  const T& operator*() const { return std::get<T>(state_); }
-  const T* operator->() const { return &std::get<T>(state_); }
-  const std::string& refusal() const { return std::get<Refusal>(state_).text; }
-
- private:
-  struct Refusal {
-    std::string text;
-  };
-  explicit Arg(Refusal r) : state_(std::move(r)) {}
-  std::variant<T, Refusal> state_;
-};
 
 // "invalid args `{key}` for command `{command}`: {detail}"
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view detail);
@@ -38,11 +21,50 @@ std::string invalid_args(std::string_view command, std::string_view key, std::st
 // "invalid type: integer `5`, expected a string".
 std::string type_mismatch(const json& value, std::string_view expected);
 
-Arg<std::string> string_arg(const json& args, std::string_view command, std::string_view key);
-Arg<bool> bool_arg(const json& args, std::string_view command, std::string_view key);
-Arg<std::uint32_t> u32_arg(const json& args, std::string_view command, std::string_view key);
-Arg<json> object_arg(const json& args, std::string_view command, std::string_view key);
+// The argument `key`, or nullptr when it is absent (or `args` is no object).
+const json* find_arg(const json& args, std::string_view key);
+
+// The refusal for an absent required argument.
+Failure missing_arg(std::string_view command, std::string_view key);
+
+// An argument that must be a JSON object; the value is kept as it came.
+struct JsonObject {
+  json value;
+};
+
+template <typename T>
+struct ArgReader;  // no reader: the type cannot be a command parameter
+
+template <>
+struct ArgReader<std::string> {
+  static Result<std::string> read(const json& args, std::string_view command, std::string_view key);
+};
+template <>
+struct ArgReader<bool> {
+  static Result<bool> read(const json& args, std::string_view command, std::string_view key);
+};
+template <>
+struct ArgReader<std::uint32_t> {
+  static Result<std::uint32_t> read(const json& args, std::string_view command, std::string_view key);
+};
+// A 32-bit signed integer ("i32" in the decoder's texts).
+template <>
+struct ArgReader<std::int32_t> {
+  static Result<std::int32_t> read(const json& args, std::string_view command, std::string_view key);
+};
+template <>
+struct ArgReader<JsonObject> {
+  static Result<JsonObject> read(const json& args, std::string_view command, std::string_view key);
+};
 // Absent or null gives std::nullopt; present must be a string.
-Arg<std::optional<std::string>> optional_string_arg(const json& args, std::string_view command, std::string_view key);
+template <>
+struct ArgReader<std::optional<std::string>> {
+  static Result<std::optional<std::string>> read(const json& args, std::string_view command, std::string_view key);
+};
+// Any JSON value; absent gives null.
+template <>
+struct ArgReader<json> {
+  static Result<json> read(const json& args, std::string_view command, std::string_view key);
+};
 
 }  // namespace velmora::bridge

@@ -25,15 +25,15 @@ std::optional<std::uint32_t> parse_channel(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-Arg<std::uint32_t> channel_arg(const json& args, std::string_view command, std::string_view key) {
-  auto text = string_arg(args, command, key);
-  if (!text) return Arg<std::uint32_t>::refused(text.refusal());
+Result<ChannelId> ArgReader<ChannelId>::read(const json& args, std::string_view command, std::string_view key) {
+  auto text = ArgReader<std::string>::read(args, command, key);
+  if (!text) return text.failure();
   auto id = parse_channel(*text);
   if (!id) {
-    return Arg<std::uint32_t>::refused(
-        invalid_args(command, key, "invalid value: string \"" + *text + "\", expected a string in the format \"__CHANNEL__:ID\""));
+    return Failure{invalid_args(
+        command, key, "invalid value: string \"" + *text + "\", expected a string in the format \"__CHANNEL__:ID\"")};
   }
-  return *id;
+  return ChannelId{*id};
 }
 
 }  // namespace velmora::bridge

@@ -31,7 +31,13 @@ class Channel {
 // The callback id of a "__CHANNEL__:<id>" text, or nullopt.
 std::optional<std::uint32_t> parse_channel(std::string_view text);
 
-// Reads a channel argument with the bridge's refusal texts.
-Arg<std::uint32_t> channel_arg(const json& args, std::string_view command, std::string_view key);
+// A channel argument: the callback id its messages go to.
+struct ChannelId {
+  std::uint32_t callback;
+};
+template <>
+struct ArgReader<ChannelId> {
+  static Result<ChannelId> read(const json& args, std::string_view command, std::string_view key);
+};
 
 }  // namespace velmora::bridge

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/identity.h"
-
 namespace velmora::bridge {
 
 std::optional<CallMessage> parse_call_message(const json& message) {
@@ -19,35 +17,43 @@ std::optional<CallMessage> parse_call_message(const json& message) {
 
 Dispatcher::Dispatcher(std::string page_key, const PermissionSet& permissions, const ServiceRegistry& services,
                        const HandlerTable& own_commands)
-    : page_key_(std::move(page_key)),
-      permissions_(permissions),
-      services_(services),
-      own_commands_(own_commands),
-      own_origin_(app::kAssetOrigin) {}
+    : page_key_(std::move(page_key)), permissions_(permissions), services_(services), own_commands_(own_commands) {}
+
+bool Dispatcher::from_own_page(const Caller& caller) const {
+  return caller.origin == permissions_.origin() && caller.window == permissions_.window_label();
+}
+
+bool Dispatcher::admits(const Caller& caller, std::string_view key) const {
+  return from_own_page(caller) && key == page_key_;
+}
+
+void Dispatcher::receive(const Caller& caller, const json& message, Respond respond) const {
+  auto call = parse_call_message(message);
+  if (!call) return respond(Failure{"malformed command call"});
+  dispatch(caller, *call, std::move(respond));
+}
 
 void Dispatcher::dispatch(const Caller& caller, const CallMessage& call, Respond respond) const {
   const std::string& name = call.command;
   // Only pages of our own origin in the main window carry the key; anything else is refused
   // whatever the command.
-  if (caller.origin != own_origin_ || caller.window != app::kMainWindowLabel) {
-    return respond(CommandResult::fail(not_allowed(name)));
-  }
-  if (call.key != page_key_) return respond(CommandResult::fail("Invalid invoke key for command " + name));
+  if (!from_own_page(caller)) return respond(Failure{not_allowed(name)});
+  if (!admits(caller, call.key)) return respond(Failure{"Invalid invoke key for command " + name});
 
   constexpr std::string_view kPluginPrefix = "plugin:";
   if (name.starts_with(kPluginPrefix)) {
-    if (!permissions_.allows(name, caller.window, caller.origin)) return respond(CommandResult::fail(not_allowed(name)));
+    if (!permissions_.allows(name, caller.window, caller.origin)) return respond(Failure{not_allowed(name)});
     std::string_view rest = std::string_view(name).substr(kPluginPrefix.size());
     const auto bar = rest.find('|');
     const Service* service = bar == std::string_view::npos ? nullptr : services_.find(rest.substr(0, bar));
-    if (!service) return respond(CommandResult::fail(not_found(name)));
+    if (!service) return respond(Failure{not_found(name)});
     auto handler = service->commands.find(rest.substr(bar + 1));
-    if (handler == service->commands.end()) return respond(CommandResult::fail(not_found(name)));
+    if (handler == service->commands.end()) return respond(Failure{not_found(name)});
     return handler->second(call.args, std::move(respond));
   }
 
   auto own = own_commands_.find(name);
-  if (own == own_commands_.end()) return respond(CommandResult::fail(not_found(name)));
+  if (own == own_commands_.end()) return respond(Failure{not_found(name)});
   own->second(call.args, std::move(respond));
 }
 

@@ -1,5 +1,5 @@
-// Routes a page's command call: key and origin check, permission test, then the service
-// or the program's own command router.
+// Routes a page's command call: the gate (our own page, this run's key), the permission
+// test, then the service or the program's own command router.
 #pragma once
 
 #include <optional>
@@ -30,17 +30,27 @@ std::optional<CallMessage> parse_call_message(const json& message);
 
 class Dispatcher {
  public:
+  // The permission set names the one window and origin whose pages may call anything.
   Dispatcher(std::string page_key, const PermissionSet& permissions, const ServiceRegistry& services,
              const HandlerTable& own_commands);
 
+  // Whether a message comes from our own page in the main window and carries this run's
+  // key: the gate of every message from a page, commands and the cookie layer's alike.
+  bool admits(const Caller& caller, std::string_view key) const;
+  // This run's key, which the page bridge of our own pages carries.
+  const std::string& page_key() const { return page_key_; }
+
+  // Answers a message of the page bridge ("malformed command call" when it is none).
+  void receive(const Caller& caller, const json& message, Respond respond) const;
   void dispatch(const Caller& caller, const CallMessage& call, Respond respond) const;
 
  private:
+  bool from_own_page(const Caller& caller) const;
+
   std::string page_key_;
   const PermissionSet& permissions_;
   const ServiceRegistry& services_;
   const HandlerTable& own_commands_;
-  std::string own_origin_;
 };
 
 }  // namespace velmora::bridge

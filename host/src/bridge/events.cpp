@@ -3,34 +3,35 @@
 #include <algorithm>
 #include <cctype>
 
-#include "bridge/args.h"
+#include "bridge/binder.h"
 
 namespace velmora::bridge {
 
 namespace {
 
-constexpr std::string_view kBadName =
-    "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
-
-Arg<std::string> event_arg(const json& args, std::string_view command) {
-  auto name = string_arg(args, command, "event");
-  if (name && !is_valid_event_name(*name)) return Arg<std::string>::refused(invalid_args(command, "event", kBadName));
-  return name;
-}
-
-Arg<EventTarget> target_arg(const json& args, std::string_view command) {
-  auto target = object_arg(args, command, "target");
-  if (!target) return Arg<EventTarget>::refused(target.refusal());
-  const json& kind = (*target).value("kind", json());
-  if (kind == "Any") return EventTarget{};
-  if (kind == "AnyLabel" && (*target).contains("label") && (*target)["label"].is_string()) {
-    return EventTarget{EventTarget::Kind::AnyLabel, (*target)["label"].get<std::string>()};
-  }
-  return Arg<EventTarget>::refused(
-      invalid_args(command, "target", "unknown variant " + kind.dump() + ", expected `Any` or `AnyLabel` with a label"));
-}
+constexpr std::string_view kBadName = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
 
 }  // namespace
+
+Result<EventName> ArgReader<EventName>::read(const json& args, std::string_view command, std::string_view key) {
+  auto name = ArgReader<std::string>::read(args, command, key);
+  if (!name) return name.failure();
+  if (!is_valid_event_name(*name)) return Failure{invalid_args(command, key, kBadName)};
+  return EventName{std::move(*name)};
+}
+
+Result<EventTarget> ArgReader<EventTarget>::read(const json& args, std::string_view command, std::string_view key) {
+  auto target = ArgReader<JsonObject>::read(args, command, key);
+  if (!target) return target.failure();
+  const json& object = target->value;
+  const json& kind = object.value("kind", json());
+  if (kind == "Any") return EventTarget{};
+  if (kind == "AnyLabel" && object.contains("label") && object["label"].is_string()) {
+    return EventTarget{EventTarget::Kind::AnyLabel, object["label"].get<std::string>()};
+  }
+  return Failure{
+      invalid_args(command, key, "unknown variant " + kind.dump() + ", expected `Any` or `AnyLabel` with a label")};
+}
 
 bool is_valid_event_name(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
@@ -63,39 +64,18 @@ void EventBus::emit(std::string_view event, const json& payload, const EventTarg
 
 HandlerTable EventBus::commands() {
   HandlerTable table;
-  table["listen"] = sync([this](const json& args) {
-    constexpr std::string_view cmd = "listen";
-    auto event = event_arg(args, cmd);
-    if (!event) return CommandResult::fail(event.refusal());
-    auto target = target_arg(args, cmd);
-    if (!target) return CommandResult::fail(target.refusal());
-    auto handler = u32_arg(args, cmd, "handler");
-    if (!handler) return CommandResult::fail(handler.refusal());
-    return CommandResult::ok(listen(*event, *target, *handler));
-  });
-  table["unlisten"] = sync([this](const json& args) {
-    constexpr std::string_view cmd = "unlisten";
-    auto event = event_arg(args, cmd);
-    if (!event) return CommandResult::fail(event.refusal());
-    auto id = u32_arg(args, cmd, "eventId");
-    if (!id) return CommandResult::fail(id.refusal());
-    unlisten(*event, *id);
-    return CommandResult::ok();
-  });
-  table["emit"] = sync([this](const json& args) {
-    auto event = event_arg(args, "emit");
-    if (!event) return CommandResult::fail(event.refusal());
-    emit(*event, args.value("payload", json()));
-    return CommandResult::ok();
-  });
-  table["emit_to"] = sync([this](const json& args) {
-    auto event = event_arg(args, "emit_to");
-    if (!event) return CommandResult::fail(event.refusal());
-    auto target = target_arg(args, "emit_to");
-    if (!target) return CommandResult::fail(target.refusal());
-    emit(*event, args.value("payload", json()), *target);
-    return CommandResult::ok();
-  });
+  add_command(table, "listen", {"event", "target", "handler"},
+              [this](EventName event, EventTarget target, std::uint32_t handler) {
+                return listen(std::move(event.text), std::move(target), handler);
+              });
+  add_command(table, "unlisten", {"event", "eventId"},
+              [this](const EventName& event, std::uint32_t id) { unlisten(event.text, id); });
+  add_command(table, "emit", {"event", "payload"},
+              [this](const EventName& event, const json& payload) { emit(event.text, payload); });
+  add_command(table, "emit_to", {"event", "target", "payload"},
+              [this](const EventName& event, const EventTarget& target, const json& payload) {
+                emit(event.text, payload, target);
+              });
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/args.h"
 #include "bridge/command.h"
 #include "bridge/page_sink.h"
 
@@ -49,5 +50,19 @@ class EventBus {
 
 // Event names may hold only letters, digits, "-", "/", ":" and "_".
 bool is_valid_event_name(std::string_view name);
+
+// An `event` argument: a valid event name.
+struct EventName {
+  std::string text;
+};
+template <>
+struct ArgReader<EventName> {
+  static Result<EventName> read(const json& args, std::string_view command, std::string_view key);
+};
+// A `target` argument: {"kind": "Any"} or {"kind": "AnyLabel", "label": ...}.
+template <>
+struct ArgReader<EventTarget> {
+  static Result<EventTarget> read(const json& args, std::string_view command, std::string_view key);
+};
 
 }  // namespace velmora::bridge

@@ -7,7 +7,6 @@
 
 namespace velmora::embedded {
 extern const std::string_view bridge_js;
-extern const std::string_view drag_region_js;
 extern const std::string_view automation_js;
 extern const std::string_view bench_mount_js;
 }  // namespace velmora::embedded
@@ -26,7 +25,6 @@ std::string bridge_script(std::string_view page_key) {
   return fill_placeholder(std::move(script), "@HANDLER@", kMessageHandlerName);
 }
 
-std::string drag_region_script() { return std::string(embedded::drag_region_js); }
 std::string automation_script() { return std::string(embedded::automation_js); }
 std::string bench_mount_script() { return std::string(embedded::bench_mount_js); }
 

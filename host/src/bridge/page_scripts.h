@@ -11,7 +11,6 @@ inline constexpr std::string_view kCookieHandlerName = "velmora_cookies";
 
 // The page bridge, carrying this run's page key.
 std::string bridge_script(std::string_view page_key);
-std::string drag_region_script();
 std::string automation_script();
 // Benchmark runs only: closes the window once the UI has mounted.
 std::string bench_mount_script();

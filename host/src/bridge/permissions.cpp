@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/identity.h"
-
 namespace velmora::bridge {
 
 namespace {
@@ -20,9 +18,26 @@ const std::vector<Grant>& granted_commands() {
       {"event", {"emit", "emit_to", "listen", "unlisten"}},
       {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
       {"menu",
-       {"append", "create_default", "insert", "is_checked", "is_enabled", "items", "popup", "prepend", "remove",
-        "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_window_menu",
-        "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon", "set_text", "text"}},
+       {"append",
+        "create_default",
+        "insert",
+        "is_checked",
+        "is_enabled",
+        "items",
+        "popup",
+        "prepend",
+        "remove",
+        "remove_at",
+        "set_accelerator",
+        "set_as_app_menu",
+        "set_as_help_menu_for_nsapp",
+        "set_as_window_menu",
+        "set_as_windows_menu_for_nsapp",
+        "set_checked",
+        "set_enabled",
+        "set_icon",
+        "set_text",
+        "text"}},
       {"opener", {"open_path", "open_url", "reveal_item_in_dir"}},
       {"os", {"exe_extension", "family", "locale", "os_type", "platform", "version"}},
       {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
@@ -34,11 +49,37 @@ const std::vector<Grant>& granted_commands() {
       {"websocket", {"connect", "send"}},
       {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
       {"window",
-       {"available_monitors", "close", "current_monitor", "cursor_position", "get_all_windows", "inner_position",
-        "inner_size", "internal_toggle_maximize", "is_closable", "is_decorated", "is_enabled", "is_focused",
-        "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable",
-        "is_visible", "minimize", "monitor_from_point", "outer_position", "outer_size", "primary_monitor",
-        "scale_factor", "set_fullscreen", "start_dragging", "theme", "title", "toggle_maximize", "unmaximize"}},
+       {"available_monitors",
+        "close",
+        "current_monitor",
+        "cursor_position",
+        "get_all_windows",
+        "inner_position",
+        "inner_size",
+        "internal_toggle_maximize",
+        "is_closable",
+        "is_decorated",
+        "is_enabled",
+        "is_focused",
+        "is_fullscreen",
+        "is_maximizable",
+        "is_maximized",
+        "is_minimizable",
+        "is_minimized",
+        "is_resizable",
+        "is_visible",
+        "minimize",
+        "monitor_from_point",
+        "outer_position",
+        "outer_size",
+        "primary_monitor",
+        "scale_factor",
+        "set_fullscreen",
+        "start_dragging",
+        "theme",
+        "title",
+        "toggle_maximize",
+        "unmaximize"}},
   };
   return grants;
 }
@@ -52,7 +93,8 @@ PermissionSet::PermissionSet(std::string window_label, std::string origin, std::
       granted_(std::move(granted)),
       scopes_(std::move(scopes)) {}
 
-PermissionSet PermissionSet::standard(std::string_view website_url, std::string_view alt_website_url) {
+PermissionSet PermissionSet::standard(std::string window_label, std::string origin, std::string_view website_url,
+                                      std::string_view alt_website_url) {
   std::set<std::string, std::less<>> granted;
   for (const auto& grant : granted_commands()) {
     for (auto command : grant.commands) {
@@ -60,12 +102,10 @@ PermissionSet PermissionSet::standard(std::string_view website_url, std::string_
     }
   }
   std::vector<Scope> scopes = {
-      {"plugin:opener|open_path", "path",
-       {std::string(website_url) + "**", std::string(alt_website_url) + "/**"}},
+      {"plugin:opener|open_path", "path", {std::string(website_url) + "**", std::string(alt_website_url) + "/**"}},
       {"plugin:opener|open_url", "url", {"mailto:*", "tel:*", "http://*", "https://*"}},
   };
-  return PermissionSet(std::string(app::kMainWindowLabel), std::string(app::kAssetOrigin), std::move(granted),
-                       std::move(scopes));
+  return PermissionSet(std::move(window_label), std::move(origin), std::move(granted), std::move(scopes));
 }
 
 bool PermissionSet::allows(std::string_view command, std::string_view window, std::string_view origin) const {
@@ -79,9 +119,7 @@ const Scope* PermissionSet::scope_of(std::string_view command) const {
   return nullptr;
 }
 
-std::string not_allowed(std::string_view command) {
-  return "Command " + std::string(command) + " not allowed by ACL";
-}
+std::string not_allowed(std::string_view command) { return "Command " + std::string(command) + " not allowed by ACL"; }
 
 std::string not_found(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 

@@ -10,8 +10,8 @@
 namespace velmora::bridge {
 
 struct Scope {
-  std::string command;  // full name, e.g. "plugin:opener|open_url"
-  std::string argument; // the argument tested against the patterns
+  std::string command;                // full name, e.g. "plugin:opener|open_url"
+  std::string argument;               // the argument tested against the patterns
   std::vector<std::string> patterns;  // glob patterns; a value must match one
 };
 
@@ -20,14 +20,18 @@ class PermissionSet {
   PermissionSet(std::string window_label, std::string origin, std::set<std::string, std::less<>> granted,
                 std::vector<Scope> scopes);
 
-  // The set of this program: every granted command and the two opener scopes, built
-  // from the deployment's website addresses.
-  static PermissionSet standard(std::string_view website_url, std::string_view alt_website_url);
+  // The set of this program for the pages of `origin` in the window `window_label`: every
+  // granted command and the two opener scopes, built from the deployment's website addresses.
+  static PermissionSet standard(std::string window_label, std::string origin, std::string_view website_url,
+                                std::string_view alt_website_url);
 
   // Whether `command` ("plugin:<service>|<name>") may be called by `window` from a page of `origin`.
   bool allows(std::string_view command, std::string_view window, std::string_view origin) const;
   const Scope* scope_of(std::string_view command) const;
   std::size_t size() const { return granted_.size(); }
+  // The one window and page origin the set applies to.
+  const std::string& window_label() const { return window_label_; }
+  const std::string& origin() const { return origin_; }
 
  private:
   std::string window_label_;

@@ -1,6 +1,6 @@
 #include "bridge/resources.h"
 
-#include "bridge/args.h"
+#include "bridge/binder.h"
 
 namespace velmora::bridge {
 
@@ -15,18 +15,14 @@ std::shared_ptr<Resource> ResourceTable::get(std::uint32_t rid) const {
   return it == resources_.end() ? nullptr : it->second;
 }
 
-CommandResult ResourceTable::close(std::uint32_t rid) {
-  if (resources_.erase(rid) == 0) return CommandResult::fail("resource id " + std::to_string(rid) + " is invalid");
-  return CommandResult::ok();
+Result<void> ResourceTable::close(std::uint32_t rid) {
+  if (resources_.erase(rid) == 0) return Failure{"resource id " + std::to_string(rid) + " is invalid"};
+  return ok();
 }
 
 HandlerTable ResourceTable::commands() {
   HandlerTable table;
-  table["close"] = sync([this](const json& args) {
-    auto rid = u32_arg(args, "close", "rid");
-    if (!rid) return CommandResult::fail(rid.refusal());
-    return close(*rid);
-  });
+  add_command(table, "close", {"rid"}, [this](std::uint32_t rid) { return close(rid); });
   return table;
 }
 

@@ -20,7 +20,7 @@ class ResourceTable {
   std::uint32_t add(std::shared_ptr<Resource> resource);
   std::shared_ptr<Resource> get(std::uint32_t rid) const;
   // Refuses an unknown number with "resource id {rid} is invalid".
-  CommandResult close(std::uint32_t rid);
+  Result<void> close(std::uint32_t rid);
   // The pre-exit clean-up: releases everything held for pages.
   void clear() { resources_.clear(); }
   std::size_t size() const { return resources_.size(); }

@@ -14,21 +14,21 @@ const Service* ServiceRegistry::find(std::string_view name) const {
   return it == services_.end() ? nullptr : &*it;
 }
 
-std::optional<std::string> ServiceRegistry::run_start_hooks() const {
+Result<void> ServiceRegistry::run_start_hooks() const {
   for (const auto& service : services_) {
     if (!service.start_hook) continue;
-    if (auto failure = service.start_hook()) return service.name + ": " + *failure;
+    if (auto started = service.start_hook(); !started) return Failure{service.name + ": " + started.error()};
   }
-  return std::nullopt;
+  return ok();
 }
 
 Service unavailable_service(std::string name, const std::vector<std::string>& commands) {
   Service service{std::move(name), {}, {}, {}};
   for (const auto& command : commands) {
     std::string full = "plugin:" + service.name + "|" + command;
-    service.commands[command] = sync([full](const json&) {
-      return CommandResult::fail("Command " + full + " is not available in this build");
-    });
+    service.commands[command] = [full](const json&, const Respond& respond) {
+      respond(Failure{"Command " + full + " is not available in this build"});
+    };
   }
   return service;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,13 +11,13 @@
 
 namespace velmora::bridge {
 
-// A start hook's outcome: nullopt to go on, or the reason start-up must stop.
-using StartHook = std::function<std::optional<std::string>()>;
+// A start hook: success to go on, or the reason start-up must stop.
+using StartHook = std::function<Result<void>()>;
 
 struct Service {
   std::string name;
   HandlerTable commands;
-  StartHook start_hook;               // may be empty
+  StartHook start_hook;                   // may be empty
   std::vector<std::string> page_scripts;  // injected into every page of the origin before its scripts
 };
 
@@ -29,7 +28,7 @@ class ServiceRegistry {
   const Service* find(std::string_view name) const;
   const std::vector<Service>& services() const { return services_; }
   // Runs the start hooks in registration order; the first failure stops and is returned.
-  std::optional<std::string> run_start_hooks() const;
+  Result<void> run_start_hooks() const;
 
  private:
   std::vector<Service> services_;

@@ -1,8 +1,9 @@
-// The deployment settings compiled into the host (endpoints, Discord id, updater key).
+// The deployment settings compiled into the host (endpoints, Discord id, updater key). The
+// build reads them from the deployment's file and refuses a file that lacks one; nothing is
+// read at run time.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace velmora::config {
 
@@ -17,13 +18,7 @@ struct Settings {
   bool insecure_transport_allowed = false;
 };
 
-// Parses a deployment document; throws std::runtime_error naming the bad setting.
-Settings parse_settings(std::string_view json_text);
-
-// One text setting of the compiled-in document; empty when absent (never throws).
-std::string compiled_setting(std::string_view key);
-
-// The document compiled into this executable.
-std::string_view compiled_settings_json();
+// The settings of the deployment this executable was built for.
+const Settings& compiled_settings();
 
 }  // namespace velmora::config

@@ -46,7 +46,8 @@ std::optional<std::vector<Cookie>> parse_snapshot(const nlohmann::json& snapshot
 nlohmann::json to_snapshot(const std::vector<Cookie>& cookies) {
   nlohmann::json out = nlohmann::json::array();
   for (const auto& c : cookies) {
-    out.push_back({{"name", c.name}, {"value", c.value}, {"expires", c.expires ? nlohmann::json(*c.expires) : nullptr}});
+    out.push_back(
+        {{"name", c.name}, {"value", c.value}, {"expires", c.expires ? nlohmann::json(*c.expires) : nullptr}});
   }
   return out;
 }
@@ -56,8 +57,7 @@ void CookieJar::load(std::int64_t now_ms) {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
   auto text = platform::read_whole_file(file_);
-  auto parsed = text.error ? std::nullopt
-                           : parse_snapshot(nlohmann::json::parse(text.bytes, nullptr, /*allow_exceptions=*/false));
+  auto parsed = text ? parse_snapshot(nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false)) : std::nullopt;
   if (!parsed) {
     std::filesystem::rename(file_, file_.string() + ".damaged", ec);
     return;
@@ -68,17 +68,18 @@ void CookieJar::load(std::int64_t now_ms) {
   drop_expired(cookies_, now_ms);
 }
 
-std::optional<std::string> CookieJar::replace(const nlohmann::json& snapshot, std::int64_t now_ms) {
+Result<void> CookieJar::replace(const nlohmann::json& snapshot, std::int64_t now_ms) {
   auto parsed = parse_snapshot(snapshot);
-  if (!parsed) return "malformed cookie jar";
+  if (!parsed) return Failure{"malformed cookie jar"};
   drop_expired(*parsed, now_ms);
   cookies_ = std::move(*parsed);
   return persist();
 }
 
-std::optional<std::string> CookieJar::persist() const {
+Result<void> CookieJar::persist() const {
   std::vector<Cookie> lasting;
-  std::copy_if(cookies_.begin(), cookies_.end(), std::back_inserter(lasting), [](const Cookie& c) { return c.expires; });
+  std::copy_if(cookies_.begin(), cookies_.end(), std::back_inserter(lasting),
+               [](const Cookie& c) { return c.expires; });
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   return platform::write_file_atomically(file_, to_snapshot(lasting).dump());
@@ -89,7 +90,7 @@ std::string CookieJar::page_script(std::string_view page_key, std::string_view h
   script = bridge::fill_placeholder(std::move(script), "@PAGE_KEY@", page_key);
   script = bridge::fill_placeholder(std::move(script), "@HANDLER@", handler);
   return bridge::fill_placeholder(std::move(script), "\"@JAR@\"",
-                      to_snapshot(cookies_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                                  to_snapshot(cookies_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace velmora::cookies

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
+
 namespace velmora::cookies {
 
 struct Cookie {
@@ -29,8 +31,8 @@ class CookieJar {
   void load(std::int64_t now_ms);
 
   // Takes the page's whole jar ([{name, value, expires}...]) and persists its lasting
-  // cookies. Returns an error text when the snapshot is malformed (nothing changes then).
-  std::optional<std::string> replace(const nlohmann::json& snapshot, std::int64_t now_ms);
+  // cookies. Fails when the snapshot is malformed (nothing changes then) or cannot be saved.
+  Result<void> replace(const nlohmann::json& snapshot, std::int64_t now_ms);
 
   const std::vector<Cookie>& cookies() const { return cookies_; }
 
@@ -38,7 +40,7 @@ class CookieJar {
   std::string page_script(std::string_view page_key, std::string_view handler) const;
 
  private:
-  std::optional<std::string> persist() const;
+  Result<void> persist() const;
 
   std::filesystem::path file_;
   std::vector<Cookie> cookies_;

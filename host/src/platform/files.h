@@ -2,9 +2,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 namespace velmora::platform {
 
@@ -15,13 +16,12 @@ std::string describe_os_error(int code);
 // writes a temporary file beside it (owner-only permissions), flushes it to the disk
 // and renames it over the target. On failure the old file is untouched and the
 // system's description of the error is returned.
-std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view data);
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view data);
 
 // Reads a whole file; the system's description of the error on failure.
-struct FileText {
-  std::string bytes;
-  std::optional<std::string> error;
-};
-FileText read_whole_file(const std::filesystem::path& path);
+Result<std::string> read_whole_file(const std::filesystem::path& path);
+
+// Writes all of `data` to the descriptor, going on after interruptions and short writes.
+Result<void> write_all(int fd, std::string_view data);
 
 }  // namespace velmora::platform

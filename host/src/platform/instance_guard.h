@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,17 +16,25 @@ enum class InstanceRole {
   Alone,       // another instance holds the lock but does not listen (yet): run as a full instance
 };
 
-using HandoverHandler = std::function<void(std::uint32_t marker, std::string bytes)>;
+using HandoverHandler = std::function<void(std::uint32_t marker, const std::string& bytes)>;
+
+// The lock and the hand-over channel of the first instance; dropping it releases both.
+class InstanceGuard {
+ public:
+  virtual ~InstanceGuard() = default;
+};
+
+struct InstanceStart {
+  InstanceRole role;
+  std::unique_ptr<InstanceGuard> guard;  // only for the first instance
+};
 
 // `name` is the base of the lock's and the hand-over channel's names. For a later start,
 // `marker` and `message` are what it hands over; it returns once the first instance has run
 // its handler. The first instance runs `on_handover` on the main thread for every hand-over
-// and acknowledges it afterwards.
-InstanceRole start_instance_guard(std::string_view name, std::uint32_t marker, std::string_view message,
-                                  HandoverHandler on_handover);
-
-// Releases the lock and the hand-over channel at exit (only when this process holds them).
-void stop_instance_guard();
+// and acknowledges it afterwards, for as long as it keeps the guard.
+InstanceStart start_instance_guard(std::string_view name, std::uint32_t marker, std::string_view message,
+                                   HandoverHandler on_handover);
 
 // Hands `message` to the instance that listens under `name` (the later start's half of the
 // exchange, on its own). False when nobody listens or no acknowledgement came.

@@ -23,15 +23,18 @@ struct AssetResponse {
 struct MainWindowConfig {
   std::string label;
   std::string title;
-  int width = 0;   // initial and minimum inner size, logical pixels
+  // What an automation session is told of the program: its name and version.
+  std::string program_name;
+  int version[3] = {0, 0, 0};
+  int width = 0;  // initial and minimum inner size, logical pixels
   int height = 0;
   std::string_view icon_png;
-  std::string scheme;     // the asset scheme, e.g. "velmora"
-  std::string entry_url;  // loaded at creation
+  std::string scheme;                     // the asset scheme, e.g. "velmora"
+  std::string entry_url;                  // loaded at creation
   std::vector<std::string> page_scripts;  // top frame of our origin only, before page scripts
   // Startup scripts the host may replace during the run (for pages loaded later), by id.
   std::vector<std::pair<std::string, std::string>> replaceable_scripts;
-  std::string message_handler;            // name of the page's message handler
+  std::string message_handler;  // name of the page's message handler
   std::function<AssetResponse(std::string_view path)> serve_asset;
   std::function<void(const bridge::Caller&, const bridge::json& message, bridge::Respond)> on_message;
   // The cookie layer's messages (no answer expected).

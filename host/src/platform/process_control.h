@@ -1,8 +1,7 @@
 // Ending or restarting the host's own process.
 #pragma once
 
-#include <optional>
-#include <string>
+#include "base/result.h"
 
 namespace velmora::platform {
 
@@ -11,6 +10,6 @@ namespace velmora::platform {
 
 // Starts another run of this program with the arguments this one was started with.
 // Returns the system's error text when it cannot be started.
-std::optional<std::string> start_again();
+Result<void> start_again();
 
 }  // namespace velmora::platform

@@ -5,12 +5,22 @@
 #include <string>
 #include <string_view>
 
-#include "services/deeplink/link_service.h"
+#include "base/result.h"
 
 namespace velmora::platform {
 
+// Writes, tests and removes the system's binding of a scheme to this program.
+class SchemeRegistrar {
+ public:
+  virtual ~SchemeRegistrar() = default;
+  virtual Result<void> register_scheme(std::string_view scheme) = 0;
+  virtual Result<void> unregister_scheme(std::string_view scheme) = 0;
+  // True when bound to this executable; a failure when there is no binding.
+  virtual Result<bool> is_registered(std::string_view scheme) = 0;
+};
+
 // `identifier` names the entries; the binding points at the running executable.
-std::unique_ptr<deeplink::SchemeRegistrar> scheme_registrar(std::string_view identifier);
+std::unique_ptr<SchemeRegistrar> scheme_registrar(std::string_view identifier);
 
 // The desktop entry that binds `scheme` to `program` (what `register` writes and the
 // installation step installs).

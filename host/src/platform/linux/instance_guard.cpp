@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <list>
 #include <optional>
+
+#include "platform/files.h"
 
 namespace velmora::platform {
 
@@ -24,23 +27,11 @@ namespace {
 constexpr size_t kMaxHandover = 1 << 20;
 constexpr int kAckTimeoutMs = 30000;
 
-struct Guard {
-  int lock_fd = -1;
-  int listen_fd = -1;
-  guint listen_source = 0;
-  std::string socket_path;
-  HandoverHandler on_handover;
-};
-Guard guard;
-
-struct Connection {
-  int fd;
-  std::string bytes;
-};
-
 std::filesystem::path runtime_folder() { return std::filesystem::path(g_get_user_runtime_dir()); }
 std::string lock_path(std::string_view name) { return (runtime_folder() / (std::string(name) + "-sim.lock")).string(); }
-std::string socket_path(std::string_view name) { return (runtime_folder() / (std::string(name) + "-sic.sock")).string(); }
+std::string socket_path(std::string_view name) {
+  return (runtime_folder() / (std::string(name) + "-sic.sock")).string();
+}
 
 std::optional<sockaddr_un> address_of(const std::string& path) {
   sockaddr_un address{};
@@ -56,85 +47,116 @@ bool same_user(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+class UnixInstanceGuard final : public InstanceGuard {
+ public:
+  UnixInstanceGuard(int lock_fd, HandoverHandler on_handover)
+      : lock_fd_(lock_fd), on_handover_(std::move(on_handover)) {}
+  UnixInstanceGuard(const UnixInstanceGuard&) = delete;
+  UnixInstanceGuard& operator=(const UnixInstanceGuard&) = delete;
 
-void finish(Connection* connection) {
-  const auto& bytes = connection->bytes;
-  if (bytes.size() >= 4) {
-    std::uint32_t marker = 0;
-    for (int i = 3; i >= 0; --i) marker = (marker << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
-    guard.on_handover(marker, bytes.substr(4));
-  }
-  const char ack = 1;  // sent after the handler ran: the later start waits for it
-  write_all(connection->fd, &ack, 1);
-  ::close(connection->fd);
-  delete connection;
-}
-
-gboolean on_readable(gint fd, GIOCondition, gpointer data) {
-  auto* connection = static_cast<Connection*>(data);
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      connection->bytes.append(buffer, static_cast<size_t>(n));
-      if (connection->bytes.size() > kMaxHandover) break;  // not a hand-over: drop it
-      // The message ends at its NUL (after the 4-byte marker).
-      if (connection->bytes.size() > 4 && connection->bytes.find('\0', 4) != std::string::npos) {
-        finish(connection);
-        return G_SOURCE_REMOVE;
-      }
-      continue;
+  ~UnixInstanceGuard() override {
+    while (!connections_.empty()) drop(&connections_.front());
+    if (listen_source_) g_source_remove(listen_source_);
+    if (listen_fd_ >= 0) {
+      ::close(listen_fd_);
+      ::unlink(socket_path_.c_str());
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return G_SOURCE_CONTINUE;
-    if (n == 0) {  // the sender finished without a NUL: take what came
-      finish(connection);
-      return G_SOURCE_REMOVE;
-    }
-    break;
+    ::close(lock_fd_);  // releases the lock
   }
-  ::close(connection->fd);
-  delete connection;
-  return G_SOURCE_REMOVE;
-}
 
-gboolean on_connection(gint fd, GIOCondition, gpointer) {
-  const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (client < 0) return G_SOURCE_CONTINUE;
-  if (!same_user(client)) {
-    ::close(client);
+  bool listen(const std::string& path) {
+    auto address = address_of(path);
+    if (!address) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    ::unlink(path.c_str());  // left by an instance that ended without cleaning up; we hold the lock
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&*address), sizeof *address) != 0 || ::listen(fd, 8) != 0) {
+      ::close(fd);
+      return false;
+    }
+    listen_fd_ = fd;
+    socket_path_ = path;
+    listen_source_ = g_unix_fd_add(fd, G_IO_IN, &UnixInstanceGuard::on_connection, this);
+    return true;
+  }
+
+ private:
+  // One hand-over being received.
+  struct Connection {
+    UnixInstanceGuard* owner;
+    int fd;
+    guint source = 0;
+    std::string bytes;
+  };
+  static gboolean on_connection(gint fd, GIOCondition, gpointer self_ptr) {
+    auto* self = static_cast<UnixInstanceGuard*>(self_ptr);
+    const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (client < 0) return G_SOURCE_CONTINUE;
+    if (!same_user(client)) {
+      ::close(client);
+      return G_SOURCE_CONTINUE;
+    }
+    Connection& connection = self->connections_.emplace_back(Connection{self, client, 0, {}});
+    connection.source = g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                                      &UnixInstanceGuard::on_readable, &connection);
     return G_SOURCE_CONTINUE;
   }
-  g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_readable,
-                new Connection{client, {}});
-  return G_SOURCE_CONTINUE;
-}
 
-bool listen_for_handovers(const std::string& path) {
-  auto address = address_of(path);
-  if (!address) return false;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  ::unlink(path.c_str());  // left by an instance that ended without cleaning up; we hold the lock
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&*address), sizeof *address) != 0 || ::listen(fd, 8) != 0) {
-    ::close(fd);
-    return false;
+  static gboolean on_readable(gint fd, GIOCondition, gpointer connection_ptr) {
+    auto* connection = static_cast<Connection*>(connection_ptr);
+    UnixInstanceGuard* self = connection->owner;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        connection->bytes.append(buffer, static_cast<size_t>(n));
+        if (connection->bytes.size() > kMaxHandover) break;  // not a hand-over: drop it
+        // The message ends at its NUL (after the 4-byte marker).
+        if (connection->bytes.size() > 4 && connection->bytes.find('\0', 4) != std::string::npos) {
+          self->finish(connection);
+          return G_SOURCE_REMOVE;
+        }
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return G_SOURCE_CONTINUE;
+      if (n == 0) {  // the sender finished without a NUL: take what came
+        self->finish(connection);
+        return G_SOURCE_REMOVE;
+      }
+      break;
+    }
+    self->drop(connection, /*source_done=*/true);
+    return G_SOURCE_REMOVE;
   }
-  guard.listen_fd = fd;
-  guard.socket_path = path;
-  guard.listen_source = g_unix_fd_add(fd, G_IO_IN, on_connection, nullptr);
-  return true;
-}
+
+  void finish(Connection* connection) {
+    const auto& bytes = connection->bytes;
+    if (bytes.size() >= 4) {
+      std::uint32_t marker = 0;
+      for (int i = 3; i >= 0; --i) marker = (marker << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+      on_handover_(marker, bytes.substr(4));
+    }
+    // Sent after the handler ran: the later start waits for it. A peer that is gone is no
+    // concern of ours.
+    (void)write_all(connection->fd, std::string_view("\1", 1));
+    drop(connection, /*source_done=*/true);
+  }
+
+  // Closes a connection; its watch is removed unless it is the one returning G_SOURCE_REMOVE.
+  void drop(Connection* connection, bool source_done = false) {
+    if (!source_done && connection->source) g_source_remove(connection->source);
+    ::close(connection->fd);
+    connections_.remove_if([connection](const Connection& c) { return &c == connection; });
+  }
+
+  int lock_fd_;
+  HandoverHandler on_handover_;
+  int listen_fd_ = -1;
+  guint listen_source_ = 0;
+  std::string socket_path_;
+  std::list<Connection> connections_;  // a list: the watches hold pointers to its elements
+};
 
 }  // namespace
 
@@ -148,7 +170,7 @@ bool hand_over(std::string_view name, std::uint32_t marker, std::string_view mes
     std::string frame(4, '\0');
     for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<char>((marker >> (8 * i)) & 0xFF);
     frame.append(message);
-    if (write_all(fd, frame.data(), frame.size())) {
+    if (write_all(fd, frame)) {
       ::shutdown(fd, SHUT_WR);
       pollfd wait{fd, POLLIN, 0};
       char ack = 0;
@@ -159,30 +181,19 @@ bool hand_over(std::string_view name, std::uint32_t marker, std::string_view mes
   return handled;
 }
 
-InstanceRole start_instance_guard(std::string_view name, std::uint32_t marker, std::string_view message,
-                                  HandoverHandler on_handover) {
+InstanceStart start_instance_guard(std::string_view name, std::uint32_t marker, std::string_view message,
+                                   HandoverHandler on_handover) {
   std::error_code ec;
   std::filesystem::create_directories(runtime_folder(), ec);
   const int lock_fd = ::open(lock_path(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock_fd < 0) return InstanceRole::Alone;  // no guard possible: the process goes on
+  if (lock_fd < 0) return {InstanceRole::Alone, nullptr};  // no guard possible: the process goes on
   if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(lock_fd);
-    return hand_over(name, marker, message) ? InstanceRole::HandedOver : InstanceRole::Alone;
+    return {hand_over(name, marker, message) ? InstanceRole::HandedOver : InstanceRole::Alone, nullptr};
   }
-  guard.lock_fd = lock_fd;
-  guard.on_handover = std::move(on_handover);
-  listen_for_handovers(socket_path(name));
-  return InstanceRole::First;
-}
-
-void stop_instance_guard() {
-  if (guard.listen_source) g_source_remove(guard.listen_source);
-  if (guard.listen_fd >= 0) {
-    ::close(guard.listen_fd);
-    ::unlink(guard.socket_path.c_str());
-  }
-  if (guard.lock_fd >= 0) ::close(guard.lock_fd);  // releases the lock
-  guard = Guard{};
+  auto guard = std::make_unique<UnixInstanceGuard>(lock_fd, std::move(on_handover));
+  guard->listen(socket_path(name));
+  return {InstanceRole::First, std::move(guard)};
 }
 
 }  // namespace velmora::platform

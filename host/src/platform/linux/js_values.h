@@ -7,13 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/linux/glib_handles.h"
+
 namespace velmora::platform {
 
 // nullopt for values deeper than the nesting limit or of kinds JSON lacks (functions, symbols).
 // `undefined` members of objects are left out, as JSON.stringify does.
 std::optional<nlohmann::json> to_json(JSCValue* value);
 
-// A new value in `context`; the caller owns the reference.
-JSCValue* to_js(JSCContext* context, const nlohmann::json& value);
+// A new value in `context`.
+GObjectHandle<JSCValue> to_js(JSCContext* context, const nlohmann::json& value);
 
 }  // namespace velmora::platform

@@ -4,22 +4,14 @@
 #include <signal.h>
 #include <spawn.h>
 
-#include <cstring>
+#include "platform/files.h"
 
 extern char** environ;
 
 namespace velmora::platform {
 
-namespace {
-
-std::string os_error_text(int code) {
-  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
-
-}  // namespace
-
-std::optional<std::string> start_program(const std::vector<std::string>& argv) {
-  if (argv.empty()) return std::string("no program to start");
+Result<void> start_program(const std::vector<std::string>& argv) {
+  if (argv.empty()) return Failure{"no program to start"};
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -40,11 +32,11 @@ std::optional<std::string> start_program(const std::vector<std::string>& argv) {
   pid_t pid = 0;
   const int failure = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
   posix_spawnattr_destroy(&attributes);
-  if (failure != 0) return os_error_text(failure);
+  if (failure != 0) return Failure{describe_os_error(failure)};
   // Not waited for; the main loop collects its exit status so that no zombie stays.
   g_child_watch_add(
       pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
-  return std::nullopt;
+  return ok();
 }
 
 }  // namespace velmora::platform

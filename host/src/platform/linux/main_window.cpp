@@ -1,74 +1,67 @@
 // The main window on GTK 3 with a WebKitGTK web view: asset scheme, page scripts,
 // the message handler with reply that carries command calls, and automation.
 #include "platform/main_window.h"
-#include "platform/linux/js_values.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
+
+#include "platform/linux/glib_handles.h"
+#include "platform/linux/js_values.h"
 
 namespace velmora::platform {
 
 namespace {
 
+using ReplyHandle = std::unique_ptr<WebKitScriptMessageReply, ReleaseWith<webkit_script_message_reply_unref>>;
+using UserScriptHandle = std::unique_ptr<WebKitUserScript, ReleaseWith<webkit_user_script_unref>>;
+using OriginHandle = std::unique_ptr<WebKitSecurityOrigin, ReleaseWith<webkit_security_origin_unref>>;
+
 // Answers one command call exactly once, even if its handler drops the reply.
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(webkit_script_message_reply_ref(reply)), context_(share(context)) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() {
-    if (reply_) send(bridge::CommandResult::fail("the command ended without an answer"));
-    g_object_unref(context_);
-  }
+  ~PendingReply() { send(Failure{"the command ended without an answer"}); }
 
   void send(const bridge::CommandResult& result) {
     if (!reply_) return;
     // Built as a value of the page's engine, not as JSON text: documents of tens of
     // megabytes cross without being escaped and parsed again.
-    JSCValue* answer = jsc_value_new_object(context_, nullptr, nullptr);
-    JSCValue* ok = jsc_value_new_boolean(context_, result.is_ok());
-    JSCValue* payload = to_js(context_, result.value());
-    jsc_value_object_set_property(answer, "ok", ok);
-    jsc_value_object_set_property(answer, result.is_ok() ? "value" : "error", payload);
-    webkit_script_message_reply_return_value(reply_, answer);
-    g_object_unref(payload);
-    g_object_unref(ok);
-    g_object_unref(answer);
-    webkit_script_message_reply_unref(reply_);
-    reply_ = nullptr;
+    const auto answer = adopt(jsc_value_new_object(context_.get(), nullptr, nullptr));
+    const auto ok = adopt(jsc_value_new_boolean(context_.get(), result.has_value()));
+    const auto payload = result ? to_js(context_.get(), *result) : to_js(context_.get(), result.error());
+    jsc_value_object_set_property(answer.get(), "ok", ok.get());
+    jsc_value_object_set_property(answer.get(), result ? "value" : "error", payload.get());
+    webkit_script_message_reply_return_value(reply_.get(), answer.get());
+    reply_.reset();
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  ReplyHandle reply_;
+  GObjectHandle<JSCContext> context_;
 };
 
 std::string origin_of(const char* uri) {
   if (!uri) return {};
-  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
-  gchar* text = webkit_security_origin_to_string(origin);
-  std::string result = text ? text : "";
-  g_free(text);
-  webkit_security_origin_unref(origin);
-  return result;
+  const OriginHandle origin(webkit_security_origin_new_for_uri(uri));
+  const GTextHandle text(webkit_security_origin_to_string(origin.get()));
+  return text ? text.get() : "";
 }
 
-GdkPixbuf* pixbuf_from_png(std::string_view png) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+GObjectHandle<GdkPixbuf> pixbuf_from_png(std::string_view png) {
+  const auto loader = adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return nullptr;
-  GdkPixbuf* pixbuf = nullptr;
-  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
-      gdk_pixbuf_loader_close(loader, nullptr)) {
-    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf) g_object_ref(pixbuf);
+  if (!gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) ||
+      !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+    return nullptr;
   }
-  g_object_unref(loader);
-  return pixbuf;
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
+  return pixbuf ? share(pixbuf) : nullptr;
 }
 
 class GtkMainWindow final : public MainWindow {
@@ -76,36 +69,28 @@ class GtkMainWindow final : public MainWindow {
   explicit GtkMainWindow(MainWindowConfig config) : config_(std::move(config)) {
     std::filesystem::create_directories(config_.folders.webview_data);
     std::filesystem::create_directories(config_.folders.webview_cache);
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", config_.folders.webview_data.c_str(), "base-cache-directory",
-        config_.folders.webview_cache.c_str(), nullptr);
-    context_ = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
+    const auto data =
+        adopt(webkit_website_data_manager_new("base-data-directory", config_.folders.webview_data.c_str(),
+                                              "base-cache-directory", config_.folders.webview_cache.c_str(), nullptr));
+    context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
 
-    webkit_web_context_register_uri_scheme(context_, config_.scheme.c_str(), &GtkMainWindow::on_asset_request, this,
-                                           nullptr);
+    webkit_web_context_register_uri_scheme(context_.get(), config_.scheme.c_str(), &GtkMainWindow::on_asset_request,
+                                           this, nullptr);
     if (config_.automation) {
-      webkit_web_context_set_automation_allowed(context_, TRUE);
-      g_signal_connect(context_, "automation-started", G_CALLBACK(&GtkMainWindow::on_automation_started), this);
+      webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+      g_signal_connect(context_.get(), "automation-started", G_CALLBACK(&GtkMainWindow::on_automation_started), this);
     }
 
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    content_ = content;
-    for (const auto& source : config_.page_scripts) add_startup_script(source, false);
-    for (const auto& [id, source] : config_.replaceable_scripts) replaceable_[id] = add_startup_script(source, true);
-    const std::string signal = "script-message-with-reply-received::" + config_.message_handler;
-    g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkMainWindow::on_script_message), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, config_.message_handler.c_str(),
-                                                                           nullptr);
+    content_ = adopt(webkit_user_content_manager_new());
+    for (const auto& source : config_.page_scripts) add_startup_script(source);
+    for (const auto& [id, source] : config_.replaceable_scripts) replaceable_[id] = add_startup_script(source);
+    listen_for_messages(config_.message_handler, G_CALLBACK(&GtkMainWindow::on_script_message));
     if (!config_.cookie_handler.empty()) {
-      const std::string cookie_signal = "script-message-with-reply-received::" + config_.cookie_handler;
-      g_signal_connect(content, cookie_signal.c_str(), G_CALLBACK(&GtkMainWindow::on_cookie_message), this);
-      webkit_user_content_manager_register_script_message_handler_with_reply(content, config_.cookie_handler.c_str(),
-                                                                             nullptr);
+      listen_for_messages(config_.cookie_handler, G_CALLBACK(&GtkMainWindow::on_cookie_message));
     }
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                         content, "is-controlled-by-automation", config_.automation, nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                         content_.get(), "is-controlled-by-automation", config_.automation, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
@@ -117,31 +102,28 @@ class GtkMainWindow final : public MainWindow {
     gtk_widget_set_size_request(GTK_WIDGET(view_), config_.width, config_.height);
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_resizable(window, TRUE);
-    if (GdkPixbuf* icon = pixbuf_from_png(config_.icon_png)) {
-      gtk_window_set_icon(window, icon);
-      g_object_unref(icon);
-    }
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    if (const auto icon = pixbuf_from_png(config_.icon_png)) gtk_window_set_icon(window, icon.get());
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));  // the window owns the view
     g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkMainWindow::on_state_changed), this);
-    g_signal_connect(window_, "destroy", G_CALLBACK(&GtkMainWindow::on_destroy), this);
+    destroy_handler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&GtkMainWindow::on_destroy), this);
     gtk_widget_show_all(window_);
     gtk_window_present(window);
     load(config_.entry_url);
   }
 
   ~GtkMainWindow() override {
-    if (window_) gtk_widget_destroy(window_);
-    for (auto& [id, script] : replaceable_) webkit_user_script_unref(script);
-    g_object_unref(content_);
-    g_object_unref(context_);
+    if (window_) {
+      // Destroyed by us, not closed by the user: the handler must not reach this object.
+      g_signal_handler_disconnect(window_, destroy_handler_);
+      gtk_widget_destroy(window_);
+    }
   }
 
   void replace_startup_script(std::string_view id, const std::string& source) override {
     auto it = replaceable_.find(id);
     if (it == replaceable_.end()) return;
-    webkit_user_content_manager_remove_script(content_, it->second);
-    webkit_user_script_unref(it->second);
-    it->second = add_startup_script(source, true);
+    webkit_user_content_manager_remove_script(content_.get(), it->second.get());
+    it->second = add_startup_script(source);
   }
 
   void load(std::string_view url) override {
@@ -204,69 +186,65 @@ class GtkMainWindow final : public MainWindow {
   std::string own_origin() const { return config_.scheme + "://localhost"; }
 
   // Injected into the top frame of our origin only, before the page's own scripts.
-  // Returns a reference to the script when `keep` is set.
-  WebKitUserScript* add_startup_script(const std::string& source, bool keep) {
+  UserScriptHandle add_startup_script(const std::string& source) {
     const std::string allowed = config_.scheme + "://localhost/*";
     const gchar* allow_list[] = {allowed.c_str(), nullptr};
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-    webkit_user_content_manager_add_script(content_, script);
-    if (keep) return script;
-    webkit_user_script_unref(script);
-    return nullptr;
+    UserScriptHandle script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), script.get());
+    return script;
   }
 
+  // A message handler with reply named `handler`; `callback` receives its messages.
+  void listen_for_messages(const std::string& handler, GCallback callback) {
+    const std::string signal = "script-message-with-reply-received::" + handler;
+    g_signal_connect(content_.get(), signal.c_str(), callback, this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(), nullptr);
+  }
+
+  bridge::Caller caller() const { return {config_.label, origin_of(view_ ? webkit_web_view_get_uri(view_) : nullptr)}; }
+
   static std::string message_text(JSCValue* value) {
-    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-    std::string message = text ? text : "";
-    g_free(text);
-    return message;
+    const GTextHandle text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+    return text ? text.get() : "";
   }
 
   static gboolean on_cookie_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
-    bridge::Caller caller{self->config_.label, origin_of(webkit_web_view_get_uri(self->view_))};
-    self->config_.on_cookies(caller, message_text(value));
-    JSCValue* nothing = jsc_value_new_null(jsc_value_get_context(value));
-    webkit_script_message_reply_return_value(reply, nothing);
-    g_object_unref(nothing);
+    self->config_.on_cookies(self->caller(), message_text(value));
+    const auto nothing = adopt(jsc_value_new_null(jsc_value_get_context(value)));
+    webkit_script_message_reply_return_value(reply, nothing.get());
     return TRUE;
   }
 
   static void on_asset_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
     if (origin_of(webkit_uri_scheme_request_get_uri(request)) != self->own_origin()) {
-      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
+      const GErrorHandle error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host"));
+      webkit_uri_scheme_request_finish_error(request, error.get());
       return;
     }
-    auto asset = std::make_unique<AssetResponse>(self->config_.serve_asset(webkit_uri_scheme_request_get_path(request)));
+    // The body stays with the bytes that serve it; they free it when the engine is done.
+    auto* asset = new AssetResponse(self->config_.serve_asset(webkit_uri_scheme_request_get_path(request)));
     const gsize size = asset->body.size();
-    GBytes* bytes = g_bytes_new_with_free_func(asset->body.data(), size,
-                                               [](gpointer data) { delete static_cast<AssetResponse*>(data); },
-                                               asset.get());
-    AssetResponse* raw = asset.release();
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-    webkit_uri_scheme_response_set_status(response, 200, nullptr);
-    webkit_uri_scheme_response_set_content_type(response, raw->content_type.c_str());
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
+    const GBytesHandle bytes(g_bytes_new_with_free_func(
+        asset->body.data(), size, [](gpointer data) { delete static_cast<AssetResponse*>(data); }, asset));
+    const auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+    const auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
   }
 
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    bridge::Caller caller{self->config_.label, origin_of(webkit_web_view_get_uri(self->view_))};
     auto respond = [pending](bridge::CommandResult result) { pending->send(result); };
     auto message = to_json(value);
-    if (!message) return respond(bridge::CommandResult::fail("malformed command call")), TRUE;
-    self->config_.on_message(caller, *message, std::move(respond));
+    if (!message) return respond(Failure{"malformed command call"}), TRUE;
+    self->config_.on_message(self->caller(), *message, std::move(respond));
     return TRUE;
   }
 
@@ -275,6 +253,7 @@ class GtkMainWindow final : public MainWindow {
     return FALSE;
   }
 
+  // The window went (closed by the user or the system): the run is over.
   static void on_destroy(GtkWidget*, gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
     self->window_ = nullptr;
@@ -283,11 +262,14 @@ class GtkMainWindow final : public MainWindow {
   }
 
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self_ptr) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, "velmora");
-    webkit_application_info_set_version(info, 0, 5, 3);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    using InfoHandle = std::unique_ptr<WebKitApplicationInfo, ReleaseWith<webkit_application_info_unref>>;
+    const InfoHandle info(webkit_application_info_new());
+    webkit_application_info_set_name(info.get(), self->config_.program_name.c_str());
+    const auto& v = self->config_.version;
+    webkit_application_info_set_version(info.get(), static_cast<guint64>(v[0]), static_cast<guint64>(v[1]),
+                                        static_cast<guint64>(v[2]));
+    webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view",
                      G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
                        return static_cast<GtkMainWindow*>(self)->view_;
@@ -296,11 +278,12 @@ class GtkMainWindow final : public MainWindow {
   }
 
   MainWindowConfig config_;
-  WebKitWebContext* context_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
-  std::map<std::string, WebKitUserScript*, std::less<>> replaceable_;
-  WebKitWebView* view_ = nullptr;
-  GtkWidget* window_ = nullptr;
+  GObjectHandle<WebKitWebContext> context_;
+  GObjectHandle<WebKitUserContentManager> content_;
+  std::map<std::string, UserScriptHandle, std::less<>> replaceable_;
+  WebKitWebView* view_ = nullptr;  // owned by the window
+  GtkWidget* window_ = nullptr;    // owned by GTK until destroyed
+  gulong destroy_handler_ = 0;
   GdkWindowState state_{};
 };
 
@@ -309,10 +292,6 @@ class GtkMainWindow final : public MainWindow {
 std::unique_ptr<MainWindow> create_main_window(MainWindowConfig config) {
   return std::make_unique<GtkMainWindow>(std::move(config));
 }
-
-}  // namespace velmora::platform
-
-namespace velmora::platform {
 
 std::string runtime_version() {
   return "WebKitGTK " + std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +

@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -19,7 +20,7 @@ void exit_process(int code) {
   _exit(code);
 }
 
-std::optional<std::string> start_again() {
+Result<void> start_again() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> argv;
@@ -29,14 +30,14 @@ std::optional<std::string> start_again() {
     if (end == std::string::npos) break;
     at = end + 1;
   }
-  if (argv.empty()) return std::string("the program's arguments cannot be read");
+  if (argv.empty()) return Failure{"the program's arguments cannot be read"};
   std::vector<char*> args;
   for (auto& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
   pid_t pid = 0;
   const int failure = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), environ);
-  if (failure != 0) return std::string(std::strerror(failure)) + " (os error " + std::to_string(failure) + ")";
-  return std::nullopt;
+  if (failure != 0) return Failure{describe_os_error(failure)};
+  return ok();
 }
 
 }  // namespace velmora::platform

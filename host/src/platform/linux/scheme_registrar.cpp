@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <sstream>
@@ -38,51 +39,54 @@ std::string entry_name(std::string_view identifier, std::string_view scheme) {
 fs::path applications_folder() { return fs::path(g_get_user_data_dir()) / "applications"; }
 fs::path mimeapps_file() { return fs::path(g_get_user_config_dir()) / "mimeapps.list"; }
 
-std::optional<std::string> write_text(const fs::path& path, const std::string& text) {
+Result<void> write_text(const fs::path& path, const std::string& text) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  if (ec) return describe_os_error(ec.value());
-  if (auto failure = write_file_atomically(path, text)) return failure;
+  if (ec) return Failure{describe_os_error(ec.value())};
+  if (auto written = write_file_atomically(path, text); !written) return written;
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
                   ec);
-  return std::nullopt;
+  return ok();
 }
 
-class DesktopEntryRegistrar final : public deeplink::SchemeRegistrar {
+Failure invalid_scheme(std::string_view scheme) { return {"invalid scheme \"" + std::string(scheme) + "\""}; }
+
+class DesktopEntryRegistrar final : public SchemeRegistrar {
  public:
   explicit DesktopEntryRegistrar(std::string identifier) : identifier_(std::move(identifier)) {}
 
-  std::optional<std::string> register_scheme(std::string_view scheme) override {
-    if (!is_scheme(scheme)) return "invalid scheme \"" + std::string(scheme) + "\"";
+  Result<void> register_scheme(std::string_view scheme) override {
+    if (!is_scheme(scheme)) return invalid_scheme(scheme);
     const std::string name = entry_name(identifier_, scheme);
-    if (auto failure = write_text(applications_folder() / name, desktop_entry(identifier_, scheme, program_path()))) {
-      return failure;
+    if (auto written = write_text(applications_folder() / name, desktop_entry(identifier_, scheme, program_path()));
+        !written) {
+      return written;
     }
     auto current = read_whole_file(mimeapps_file());
-    return write_text(mimeapps_file(), with_default_handler(current.error ? "" : current.bytes, scheme, name));
+    return write_text(mimeapps_file(), with_default_handler(current ? *current : "", scheme, name));
   }
 
-  std::optional<std::string> unregister_scheme(std::string_view scheme) override {
-    if (!is_scheme(scheme)) return "invalid scheme \"" + std::string(scheme) + "\"";
+  Result<void> unregister_scheme(std::string_view scheme) override {
+    if (!is_scheme(scheme)) return invalid_scheme(scheme);
     std::error_code ec;
     if (!fs::remove(applications_folder() / entry_name(identifier_, scheme), ec)) {
-      return describe_os_error(ec ? ec.value() : ENOENT);
+      return Failure{describe_os_error(ec ? ec.value() : ENOENT)};
     }
     auto current = read_whole_file(mimeapps_file());
-    if (current.error) return std::nullopt;
-    return write_text(mimeapps_file(), with_default_handler(current.bytes, scheme, ""));
+    if (!current) return ok();
+    return write_text(mimeapps_file(), with_default_handler(*current, scheme, ""));
   }
 
-  std::variant<bool, std::string> is_registered(std::string_view scheme) override {
-    if (!is_scheme(scheme)) return "invalid scheme \"" + std::string(scheme) + "\"";
+  Result<bool> is_registered(std::string_view scheme) override {
+    if (!is_scheme(scheme)) return invalid_scheme(scheme);
     auto entry = read_whole_file(applications_folder() / entry_name(identifier_, scheme));
-    if (entry.error) return *entry.error;
-    std::istringstream lines(entry.bytes);
+    if (!entry) return entry.failure();
+    std::istringstream lines(*entry);
     const std::string expected = exec_line(program_path());
     for (std::string line; std::getline(lines, line);) {
       if (line.starts_with("Exec=")) return line == expected;
     }
-    return std::string("the desktop entry has no Exec line");
+    return Failure{"the desktop entry has no Exec line"};
   }
 
  private:
@@ -133,7 +137,7 @@ std::string with_default_handler(std::string_view mimeapps, std::string_view sch
   return out;
 }
 
-std::unique_ptr<deeplink::SchemeRegistrar> scheme_registrar(std::string_view identifier) {
+std::unique_ptr<SchemeRegistrar> scheme_registrar(std::string_view identifier) {
   return std::make_unique<DesktopEntryRegistrar>(std::string(identifier));
 }
 

@@ -17,7 +17,8 @@ bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void(
     (*static_cast<const std::function<void()>*>(arg))();
     return nullptr;
   };
-  const bool started = sized && pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&work)) == 0;
+  const bool started =
+      sized && pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&work)) == 0;
   pthread_attr_destroy(&attr);
   if (!started) return false;
   pthread_join(thread, nullptr);

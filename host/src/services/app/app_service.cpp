@@ -1,17 +1,13 @@
 #include "services/app/app_service.h"
 
-#include "app/identity.h"
+#include "bridge/binder.h"
 
 namespace velmora::services {
 
-bridge::Service app_service(std::string runtime_version) {
+bridge::Service app_service(std::string version, std::string runtime_version) {
   bridge::Service service{"app", {}, {}, {}};
-  service.commands["version"] = bridge::sync([](const bridge::json&) {
-    return bridge::CommandResult::ok(std::string(app::kVersion));
-  });
-  service.commands["runtime_version"] = bridge::sync([runtime_version](const bridge::json&) {
-    return bridge::CommandResult::ok(runtime_version);
-  });
+  bridge::add_command(service.commands, "version", [version] { return version; });
+  bridge::add_command(service.commands, "runtime_version", [runtime_version] { return runtime_version; });
   return service;
 }
 

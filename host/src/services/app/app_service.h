@@ -7,6 +7,6 @@
 
 namespace velmora::services {
 
-bridge::Service app_service(std::string runtime_version);
+bridge::Service app_service(std::string version, std::string runtime_version);
 
 }  // namespace velmora::services

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "bridge/args.h"
+#include "bridge/binder.h"
 
 namespace velmora::deeplink {
 
@@ -34,35 +34,23 @@ bridge::json LinkService::current() const {
   return current_ ? bridge::json::array({*current_}) : bridge::json(nullptr);
 }
 
-bridge::Service deep_link_service(std::shared_ptr<LinkService> links, std::shared_ptr<SchemeRegistrar> registrar,
+bridge::Service deep_link_service(std::shared_ptr<LinkService> links,
+                                  std::shared_ptr<platform::SchemeRegistrar> registrar,
                                   std::vector<std::string> own_arguments) {
-  using bridge::CommandResult;
   bridge::Service service{"deep-link", {}, {}, {}};
   // Runs before any page exists: the UI sees a starting link only through get_current.
-  service.start_hook = [links, own_arguments]() -> std::optional<std::string> {
+  service.start_hook = [links, own_arguments]() -> Result<void> {
     links->check_link_arguments(own_arguments);
-    return std::nullopt;
+    return ok();
   };
-  service.commands["get_current"] = bridge::sync([links](const bridge::json&) { return CommandResult::ok(links->current()); });
-  service.commands["register"] = bridge::sync([registrar](const bridge::json& args) {
-    auto protocol = bridge::string_arg(args, "register", "protocol");
-    if (!protocol) return CommandResult::fail(protocol.refusal());
-    auto failure = registrar->register_scheme(*protocol);
-    return failure ? CommandResult::fail(*failure) : CommandResult::ok();
-  });
-  service.commands["unregister"] = bridge::sync([registrar](const bridge::json& args) {
-    auto protocol = bridge::string_arg(args, "unregister", "protocol");
-    if (!protocol) return CommandResult::fail(protocol.refusal());
-    auto failure = registrar->unregister_scheme(*protocol);
-    return failure ? CommandResult::fail(*failure) : CommandResult::ok();
-  });
-  service.commands["is_registered"] = bridge::sync([registrar](const bridge::json& args) {
-    auto protocol = bridge::string_arg(args, "is_registered", "protocol");
-    if (!protocol) return CommandResult::fail(protocol.refusal());
-    auto answer = registrar->is_registered(*protocol);
-    if (auto* error = std::get_if<std::string>(&answer)) return CommandResult::fail(*error);
-    return CommandResult::ok(std::get<bool>(answer));
-  });
+  auto& commands = service.commands;
+  bridge::add_command(commands, "get_current", [links] { return links->current(); });
+  bridge::add_command(commands, "register", {"protocol"},
+                      [registrar](const std::string& protocol) { return registrar->register_scheme(protocol); });
+  bridge::add_command(commands, "unregister", {"protocol"},
+                      [registrar](const std::string& protocol) { return registrar->unregister_scheme(protocol); });
+  bridge::add_command(commands, "is_registered", {"protocol"},
+                      [registrar](const std::string& protocol) { return registrar->is_registered(protocol); });
   return service;
 }
 

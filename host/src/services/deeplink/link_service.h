@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "bridge/command.h"
 #include "bridge/service_registry.h"
+#include "platform/scheme_registrar.h"
 
 namespace velmora::deeplink {
 
@@ -21,17 +21,6 @@ inline constexpr std::string_view kNewUrlEvent = "deep-link://new-url";
 // The absolute URL in the normalised form a WHATWG parser gives (scheme in lower case),
 // or nullopt when the text is not an absolute URL.
 std::optional<std::string> normalise_absolute_url(std::string_view text);
-
-// Writes/tests/removes the system's binding of a scheme to this program.
-class SchemeRegistrar {
- public:
-  virtual ~SchemeRegistrar() = default;
-  // Each returns an error text on failure.
-  virtual std::optional<std::string> register_scheme(std::string_view scheme) = 0;
-  virtual std::optional<std::string> unregister_scheme(std::string_view scheme) = 0;
-  // True when bound to this executable; an error text when there is no binding.
-  virtual std::variant<bool, std::string> is_registered(std::string_view scheme) = 0;
-};
 
 class LinkService {
  public:
@@ -54,7 +43,8 @@ class LinkService {
 
 // The `deep-link` service: get_current, and register/unregister/is_registered (which no
 // window is granted); its start hook checks the process's own arguments.
-bridge::Service deep_link_service(std::shared_ptr<LinkService> links, std::shared_ptr<SchemeRegistrar> registrar,
+bridge::Service deep_link_service(std::shared_ptr<LinkService> links,
+                                  std::shared_ptr<platform::SchemeRegistrar> registrar,
                                   std::vector<std::string> own_arguments);
 
 }  // namespace velmora::deeplink

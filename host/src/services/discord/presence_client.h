@@ -3,9 +3,10 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 namespace velmora::discord {
 
@@ -19,8 +20,8 @@ struct Activity {
 class PresenceClient {
  public:
   virtual ~PresenceClient() = default;
-  // Sends the activity; an error text on failure.
-  virtual std::optional<std::string> set_activity(const Activity& activity) = 0;
+  // Sends the activity.
+  virtual Result<void> set_activity(const Activity& activity) = 0;
 };
 
 // The managed state `DiscordRPC`: the lock and the client found at start, or none.

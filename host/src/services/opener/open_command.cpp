@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "platform/files.h"
 
 namespace velmora::services::opener {
 
@@ -29,15 +30,11 @@ const std::array<Program, 7>& known_programs() {
   return programs;
 }
 
-std::string os_error_text(int code) {
-  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
-
 }  // namespace
 
-std::variant<Argv, std::string> open_command(std::string_view target, const std::optional<std::string>& with) {
+Result<Argv> open_command(std::string_view target, const std::optional<std::string>& with) {
   if (target.empty() || target.front() == '-')
-    return "Refusing to open " + std::string(target) + ": it reads as an option";
+    return Failure{"Refusing to open " + std::string(target) + ": it reads as an option"};
   const std::string_view name = with ? std::string_view(*with) : std::string_view("xdg-open");
   for (const auto& program : known_programs()) {
     if (program.name != name) continue;
@@ -45,23 +42,24 @@ std::variant<Argv, std::string> open_command(std::string_view target, const std:
     argv.emplace_back(target);
     return argv;
   }
-  return "Unknown program " + std::string(name);
+  return Failure{"Unknown program " + std::string(name)};
 }
 
-std::variant<Argv, std::string> reveal_command(std::string_view path) {
+Result<Argv> reveal_command(std::string_view path) {
   std::string trimmed(path);
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   const std::filesystem::path item(trimmed);
   const std::filesystem::path parent = item.parent_path();
-  if (trimmed.empty() || parent.empty() || parent == item) return "Path doesn't have a parent: " + std::string(path);
+  if (trimmed.empty() || parent.empty() || parent == item)
+    return Failure{"Path doesn't have a parent: " + std::string(path)};
 
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(parent, ec);
-  if (ec) return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+  if (ec) return Failure{platform::describe_os_error(ec.value())};
   const auto status = std::filesystem::status(folder, ec);
-  if (!std::filesystem::exists(status)) return os_error_text(ENOENT);
+  if (!std::filesystem::exists(status)) return Failure{platform::describe_os_error(ENOENT)};
   // Only a folder: handing a file to the default program could run it.
-  if (!std::filesystem::is_directory(status)) return os_error_text(ENOTDIR);
+  if (!std::filesystem::is_directory(status)) return Failure{platform::describe_os_error(ENOTDIR)};
   return Argv{"xdg-open", file_uri(folder.lexically_normal().string())};
 }
 

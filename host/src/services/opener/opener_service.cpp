@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bridge/args.h"
+#include "bridge/binder.h"
 #include "services/opener/glob.h"
 
 namespace velmora::embedded {
@@ -11,15 +11,11 @@ extern const std::string_view link_interception_js;
 
 namespace velmora::services {
 
-using bridge::CommandResult;
-using bridge::json;
-
 namespace {
 
-CommandResult start(const OpenerDeps& deps, std::variant<opener::Argv, std::string> command) {
-  if (auto* failure = std::get_if<std::string>(&command)) return CommandResult::fail(*failure);
-  if (auto failure = deps.start_program(std::get<opener::Argv>(command))) return CommandResult::fail(*failure);
-  return CommandResult::ok();
+Result<void> start(const OpenerDeps& deps, const Result<opener::Argv>& command) {
+  if (!command) return command.failure();
+  return deps.start_program(*command);
 }
 
 }  // namespace
@@ -34,35 +30,23 @@ bool scope_allows(const bridge::Scope* scope, std::string_view value, bool star_
 bridge::Service opener_service(OpenerDeps deps) {
   bridge::Service service{"opener", {}, {}, {link_interception_script()}};
 
-  service.commands["open_url"] = bridge::sync([deps](const json& args) {
-    constexpr std::string_view kCommand = "open_url";
-    auto url = bridge::string_arg(args, kCommand, "url");
-    if (!url) return CommandResult::fail(url.refusal());
-    auto with = bridge::optional_string_arg(args, kCommand, "with");
-    if (!with) return CommandResult::fail(with.refusal());
-    if (!scope_allows(deps.scope_of("plugin:opener|open_url"), *url, true)) {
-      return CommandResult::fail("Not allowed to open url " + *url);
-    }
-    return start(deps, opener::open_command(*url, *with));
-  });
-
-  service.commands["open_path"] = bridge::sync([deps](const json& args) {
-    constexpr std::string_view kCommand = "open_path";
-    auto path = bridge::string_arg(args, kCommand, "path");
-    if (!path) return CommandResult::fail(path.refusal());
-    auto with = bridge::optional_string_arg(args, kCommand, "with");
-    if (!with) return CommandResult::fail(with.refusal());
-    if (!scope_allows(deps.scope_of("plugin:opener|open_path"), *path, false)) {
-      return CommandResult::fail("Not allowed to open path " + *path + (*with ? " with " + **with : std::string()));
-    }
-    return start(deps, opener::open_command(*path, *with));
-  });
-
-  service.commands["reveal_item_in_dir"] = bridge::sync([deps](const json& args) {
-    auto path = bridge::string_arg(args, "reveal_item_in_dir", "path");
-    if (!path) return CommandResult::fail(path.refusal());
-    return start(deps, opener::reveal_command(*path));
-  });
+  bridge::add_command(service.commands, "open_url", {"url", "with"},
+                      [deps](const std::string& url, const std::optional<std::string>& with) -> Result<void> {
+                        if (!scope_allows(deps.scope_of("plugin:opener|open_url"), url, true)) {
+                          return Failure{"Not allowed to open url " + url};
+                        }
+                        return start(deps, opener::open_command(url, with));
+                      });
+  bridge::add_command(
+      service.commands, "open_path", {"path", "with"},
+      [deps](const std::string& path, const std::optional<std::string>& with) -> Result<void> {
+        if (!scope_allows(deps.scope_of("plugin:opener|open_path"), path, false)) {
+          return Failure{"Not allowed to open path " + path + (with ? " with " + *with : std::string())};
+        }
+        return start(deps, opener::open_command(path, with));
+      });
+  bridge::add_command(service.commands, "reveal_item_in_dir", {"path"},
+                      [deps](const std::string& path) { return start(deps, opener::reveal_command(path)); });
   return service;
 }
 

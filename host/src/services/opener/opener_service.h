@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +17,7 @@ struct OpenerDeps {
   // services are registered); none allows nothing.
   std::function<const bridge::Scope*(std::string_view command)> scope_of;
   // Starts a program without waiting for it; the system's error text when it cannot.
-  std::function<std::optional<std::string>(const opener::Argv& argv)> start_program;
+  std::function<Result<void>(const opener::Argv& argv)> start_program;
 };
 
 bridge::Service opener_service(OpenerDeps deps);

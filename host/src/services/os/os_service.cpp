@@ -1,6 +1,7 @@
 #include "services/os/os_service.h"
 
-#include <stdexcept>
+#include "bridge/binder.h"
+#include "bridge/page_scripts.h"
 
 namespace velmora::embedded {
 extern const std::string_view os_info_js;
@@ -8,7 +9,6 @@ extern const std::string_view os_info_js;
 
 namespace velmora::services {
 
-using bridge::CommandResult;
 using bridge::json;
 
 std::optional<std::string> locale_tag(std::string_view posix_locale) {
@@ -44,17 +44,13 @@ std::string os_info_script(const platform::OsFacts& facts) {
       {"arch", facts.arch},
       {"exe_extension", facts.exe_extension},
   };
-  std::string script(embedded::os_info_js);
-  constexpr std::string_view kPlaceholder = "@OS_INFO@";
-  const auto at = script.find(kPlaceholder);
-  if (at == std::string::npos) throw std::logic_error("the OS-information script lacks its placeholder");
-  return script.replace(at, kPlaceholder.size(), info.dump());
+  return bridge::fill_placeholder(std::string(embedded::os_info_js), "@OS_INFO@", info.dump());
 }
 
 bridge::Service os_service(platform::OsFacts facts, std::function<std::optional<std::string>()> locale) {
   bridge::Service service{"os", {}, {}, {os_info_script(facts)}};
   auto answer = [&](const char* command, std::string value) {
-    service.commands[command] = bridge::sync([value](const json&) { return CommandResult::ok(value); });
+    bridge::add_command(service.commands, command, [value] { return value; });
   };
   answer("os_type", facts.os_type);
   answer("platform", facts.platform);
@@ -64,9 +60,9 @@ bridge::Service os_service(platform::OsFacts facts, std::function<std::optional<
   // Present but not granted to the page.
   answer("arch", facts.arch);
   answer("hostname", facts.hostname);
-  service.commands["locale"] = bridge::sync([locale](const json&) {
+  bridge::add_command(service.commands, "locale", [locale] {
     auto tag = locale();
-    return CommandResult::ok(tag ? json(*tag) : json(nullptr));
+    return tag ? json(*tag) : json(nullptr);
   });
   return service;
 }

@@ -1,52 +1,22 @@
 #include "services/process/process_service.h"
 
-#include <limits>
+#include <cstdint>
 
-#include "bridge/args.h"
+#include "bridge/binder.h"
 
 namespace velmora::services {
 
-using bridge::CommandResult;
-using bridge::json;
-
-namespace {
-
-// `code`: a 32-bit signed exit code, with the decoder's texts for anything else.
-bridge::Arg<int> exit_code_arg(const json& args) {
-  constexpr std::string_view kCommand = "exit", kKey = "code";
-  if (!args.is_object() || !args.contains(kKey)) {
-    return bridge::Arg<int>::refused(bridge::invalid_args(kCommand, kKey, "command exit missing required key code"));
-  }
-  const json& value = args[std::string(kKey)];
-  if (!value.is_number_integer()) {
-    return bridge::Arg<int>::refused(bridge::invalid_args(kCommand, kKey, bridge::type_mismatch(value, "i32")));
-  }
-  const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::numeric_limits<int>::max()
-                                               : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                                     value.get<std::int64_t>() <= std::numeric_limits<int>::max();
-  if (!fits) {
-    return bridge::Arg<int>::refused(
-        bridge::invalid_args(kCommand, kKey, "invalid value: integer `" + value.dump() + "`, expected i32"));
-  }
-  return static_cast<int>(value.get<std::int64_t>());
-}
-
-}  // namespace
-
 bridge::Service process_service(ProcessControl control) {
   bridge::Service service{"process", {}, {}, {}};
-  service.commands["exit"] = bridge::sync([control](const json& args) {
-    auto code = exit_code_arg(args);
-    if (!code) return CommandResult::fail(code.refusal());
+  bridge::add_command(service.commands, "exit", {"code"}, [control](std::int32_t code) {
     if (control.before_exit) control.before_exit();
-    control.exit(*code);
-    return CommandResult::ok();
+    control.exit(code);
   });
-  service.commands["restart"] = bridge::sync([control](const json&) {
-    if (auto failure = control.start_again()) return CommandResult::fail(*failure);
+  bridge::add_command(service.commands, "restart", [control]() -> Result<void> {
+    if (auto started = control.start_again(); !started) return started;
     if (control.before_exit) control.before_exit();
     control.exit(0);
-    return CommandResult::ok();
+    return ok();
   });
   return service;
 }

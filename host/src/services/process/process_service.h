@@ -3,17 +3,15 @@
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <string>
 
 #include "bridge/service_registry.h"
 
 namespace velmora::services {
 
 struct ProcessControl {
-  std::function<void()> before_exit;                        // the pre-exit clean-up
-  std::function<void(int code)> exit;                       // does not return
-  std::function<std::optional<std::string>()> start_again;  // another run of the program; failure text
+  std::function<void()> before_exit;          // the pre-exit clean-up
+  std::function<void(int code)> exit;         // does not return
+  std::function<Result<void>()> start_again;  // another run of the program
 };
 
 bridge::Service process_service(ProcessControl control);

@@ -2,14 +2,13 @@
 
 #include <system_error>
 
-#include "bridge/args.h"
+#include "bridge/binder.h"
 #include "platform/files.h"
 #include "text/utf8.h"
 
 namespace velmora::store {
 
 namespace fs = std::filesystem;
-using bridge::CommandResult;
 
 namespace {
 
@@ -21,57 +20,47 @@ constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 }  // namespace
 
 bool is_plain_file_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
 JsonStore::JsonStore(std::function<std::optional<fs::path>()> app_data) : app_data_(std::move(app_data)) {}
 
-JsonStore::Location JsonStore::locate(std::string_view filename) const {
+Result<fs::path> JsonStore::locate(std::string_view filename) const {
   const auto app_data = app_data_();
-  if (!app_data || app_data->empty()) return {{}, std::string(kNoAppData)};
+  if (!app_data || app_data->empty()) return Failure{std::string(kNoAppData)};
   const fs::path folder = *app_data / "cache";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) return {{}, std::string(kNoCacheFolder)};
+  if (ec || !fs::is_directory(folder, ec)) return Failure{std::string(kNoCacheFolder)};
   if (!is_plain_file_name(filename)) {
-    return {{}, "Недопустимое имя файла: \"" + std::string(filename) + "\" (нужно простое имя без папок)"};
+    return Failure{"Недопустимое имя файла: \"" + std::string(filename) + "\" (нужно простое имя без папок)"};
   }
-  return {folder / fs::path(std::string(filename)), std::nullopt};
+  return folder / fs::path(std::string(filename));
 }
 
-CommandResult JsonStore::read(std::string_view filename) const {
-  const Location at = locate(filename);
-  if (at.error) return CommandResult::fail(*at.error);
+Result<std::string> JsonStore::read(std::string_view filename) const {
+  const auto path = locate(filename);
+  if (!path) return path.failure();
   std::error_code ec;
-  if (!fs::exists(at.path, ec) || ec) return CommandResult::fail(std::string(kNotFound));
-  auto text = platform::read_whole_file(at.path);
-  if (text.error) return CommandResult::fail(*text.error);
-  if (!text::is_valid_utf8(text.bytes)) return CommandResult::fail(std::string(kNotUtf8));
-  return CommandResult::ok(std::move(text.bytes));
+  if (!fs::exists(*path, ec) || ec) return Failure{std::string(kNotFound)};
+  auto text = platform::read_whole_file(*path);
+  if (text && !text::is_valid_utf8(*text)) return Failure{std::string(kNotUtf8)};
+  return text;
 }
 
-CommandResult JsonStore::write(std::string_view filename, std::string_view data) const {
-  const Location at = locate(filename);
-  if (at.error) return CommandResult::fail(*at.error);
+Result<void> JsonStore::write(std::string_view filename, std::string_view data) const {
+  const auto path = locate(filename);
+  if (!path) return path.failure();
   // Never in place: a crash or a full disk mid-write must not destroy the document.
-  if (auto failure = platform::write_file_atomically(at.path, data)) return CommandResult::fail(*failure);
-  return CommandResult::ok();
+  return platform::write_file_atomically(*path, data);
 }
 
 bridge::HandlerTable JsonStore::commands() const {
   bridge::HandlerTable table;
-  table["read_json"] = bridge::sync([this](const bridge::json& args) {
-    auto filename = bridge::string_arg(args, "read_json", "filename");
-    if (!filename) return CommandResult::fail(filename.refusal());
-    return read(*filename);
-  });
-  table["write_json"] = bridge::sync([this](const bridge::json& args) {
-    auto filename = bridge::string_arg(args, "write_json", "filename");
-    if (!filename) return CommandResult::fail(filename.refusal());
-    auto data = bridge::string_arg(args, "write_json", "data");
-    if (!data) return CommandResult::fail(data.refusal());
-    return write(*filename, *data);
-  });
+  bridge::add_command(table, "read_json", {"filename"}, [this](const std::string& filename) { return read(filename); });
+  bridge::add_command(table, "write_json", {"filename", "data"},
+                      [this](const std::string& filename, const std::string& data) { return write(filename, data); });
   return table;
 }
 

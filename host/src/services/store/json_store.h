@@ -18,18 +18,15 @@ class JsonStore {
   // its "cache" sub-folder), or nullopt when the system cannot tell it.
   explicit JsonStore(std::function<std::optional<std::filesystem::path>()> app_data);
 
-  bridge::CommandResult read(std::string_view filename) const;
-  bridge::CommandResult write(std::string_view filename, std::string_view data) const;
+  Result<std::string> read(std::string_view filename) const;
+  Result<void> write(std::string_view filename, std::string_view data) const;
 
   // The handlers of read_json and write_json, arguments taken in table order.
   bridge::HandlerTable commands() const;
 
  private:
-  struct Location {
-    std::filesystem::path path;
-    std::optional<std::string> error;
-  };
-  Location locate(std::string_view filename) const;
+  // The file's place in the store, creating the folder when needed.
+  Result<std::filesystem::path> locate(std::string_view filename) const;
 
   std::function<std::optional<std::filesystem::path>()> app_data_;
 };

@@ -51,18 +51,14 @@ std::string failure_text(const boost::system::error_code& ec, const FailureDetai
 
   if (same_category(ec, ws::error::closed)) {
     switch (static_cast<ws::error>(ec.value())) {
-      case ws::error::closed:
-        return "Connection closed normally";
+      case ws::error::closed: return "Connection closed normally";
       case ws::error::message_too_big:
-      case ws::error::buffer_overflow:
-        return "Space limit exceeded: " + detail.limit.value_or("Message too long");
+      case ws::error::buffer_overflow: return "Space limit exceeded: " + detail.limit.value_or("Message too long");
       case ws::error::bad_frame_payload:
-      case ws::error::bad_close_payload:
-        return "UTF-8 encoding error";
+      case ws::error::bad_close_payload: return "UTF-8 encoding error";
       case ws::error::upgrade_declined:
         return "HTTP error: " + detail.http_status.value_or("the server declined the upgrade");
-      default:
-        return "WebSocket protocol error: " + ec.message();
+      default: return "WebSocket protocol error: " + ec.message();
     }
   }
 

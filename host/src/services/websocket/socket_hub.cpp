@@ -9,7 +9,7 @@ namespace velmora::services::websocket {
 using bridge::CommandResult;
 using bridge::json;
 
-SocketHub::SocketHub(AsyncRuntime& runtime, bridge::PageSink& page, PostToMain post_to_main,
+SocketHub::SocketHub(runtime::AsyncRuntime& runtime, bridge::PageSink& page, PostToMain post_to_main,
                      std::string root_certificates_pem)
     : runtime_(runtime),
       page_(page),
@@ -32,7 +32,7 @@ void SocketHub::release_id(std::uint32_t id) {
   ids_.erase(id);
 }
 
-boost::asio::ssl::context* SocketHub::tls_context(std::string& failure) {
+Result<boost::asio::ssl::context*> SocketHub::tls_context() {
   std::call_once(tls_once_, [&] {
     try {
       tls_ = make_tls_context(root_certificates_pem_);
@@ -40,7 +40,7 @@ boost::asio::ssl::context* SocketHub::tls_context(std::string& failure) {
       tls_failure_ = std::string("TLS error: ") + e.what();
     }
   });
-  failure = tls_failure_;
+  if (!tls_) return Failure{tls_failure_};
   return tls_.get();
 }
 
@@ -54,19 +54,18 @@ void SocketHub::deliver(const std::shared_ptr<bridge::Channel>& channel, json me
 
 void SocketHub::connect(const std::string& url, std::uint32_t channel_id, SocketOptions options,
                         bridge::Respond respond) {
-  auto endpoint = parse_socket_url(url);
-  if (auto* failure = std::get_if<std::string>(&endpoint)) return respond(CommandResult::fail(*failure));
-  auto& target = std::get<SocketEndpoint>(endpoint);
+  auto target = parse_socket_url(url);
+  if (!target) return respond(target.failure());
 
   boost::asio::ssl::context* tls = nullptr;
-  if (target.secure) {
-    std::string failure;
-    tls = tls_context(failure);
-    if (!tls) return respond(CommandResult::fail(failure));
+  if (target->secure) {
+    auto context = tls_context();
+    if (!context) return respond(context.failure());
+    tls = *context;
   }
   const std::uint32_t id = reserve_id();
   auto channel = std::make_shared<bridge::Channel>(channel_id, page_);
-  open_link(runtime_.context(), tls, std::move(target), std::move(options),
+  open_link(runtime_.context(), tls, std::move(*target), std::move(options),
             [self = shared_from_this(), id, channel, respond = std::move(respond)](OpenResult result) mutable {
               self->on_open(id, std::move(channel), std::move(result), std::move(respond));
             });
@@ -74,17 +73,17 @@ void SocketHub::connect(const std::string& url, std::uint32_t channel_id, Socket
 
 void SocketHub::on_open(std::uint32_t id, std::shared_ptr<bridge::Channel> channel, OpenResult result,
                         bridge::Respond respond) {
-  if (auto* failure = std::get_if<std::string>(&result)) {
+  if (!result) {
     release_id(id);
-    return answer(std::move(respond), CommandResult::fail(*failure));
+    return answer(std::move(respond), result.failure());
   }
-  auto link = std::get<std::shared_ptr<SocketLink>>(std::move(result));
+  auto link = std::move(*result);
   // Entered before the answer, and read only after it, so that the page holds the id before
   // the first message and a send right after "connect" finds the connection.
   table_gate_.lock([self = shared_from_this(), id, channel, link, respond = std::move(respond)]() mutable {
     self->table_[id] = link;
     self->table_gate_.unlock();
-    self->answer(std::move(respond), CommandResult::ok(id));
+    self->answer(std::move(respond), json(id));
     link->start_reading(self->reader_events(id, std::move(channel)));
   });
 }
@@ -118,14 +117,12 @@ void SocketHub::send(std::uint32_t id, OutgoingFrame frame, bridge::Respond resp
     auto found = self->table_.find(id);
     if (found == self->table_.end()) {
       self->table_gate_.unlock();
-      return self->answer(std::move(respond),
-                          CommandResult::fail("connection not found for the given id: " + std::to_string(id)));
+      return self->answer(std::move(respond), Failure{"connection not found for the given id: " + std::to_string(id)});
     }
-    found->second->send(
-        std::move(frame), [self, respond = std::move(respond)](std::optional<std::string> failure) mutable {
-          self->table_gate_.unlock();
-          self->answer(std::move(respond), failure ? CommandResult::fail(*failure) : CommandResult::ok());
-        });
+    found->second->send(std::move(frame), [self, respond = std::move(respond)](Result<void> sent) mutable {
+      self->table_gate_.unlock();
+      self->answer(std::move(respond), sent ? bridge::CommandResult(json()) : sent.failure());
+    });
   });
 }
 

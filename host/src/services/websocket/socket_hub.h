@@ -14,8 +14,8 @@
 
 #include "bridge/channel.h"
 #include "bridge/command.h"
-#include "services/websocket/async_gate.h"
-#include "services/websocket/async_runtime.h"
+#include "runtime/async_gate.h"
+#include "runtime/async_runtime.h"
 #include "services/websocket/socket_link.h"
 
 namespace velmora::services::websocket {
@@ -25,7 +25,8 @@ using PostToMain = std::function<void(std::function<void()>)>;
 class SocketHub : public std::enable_shared_from_this<SocketHub> {
  public:
   // `root_certificates_pem`: the only certificates wss connections trust.
-  SocketHub(AsyncRuntime& runtime, bridge::PageSink& page, PostToMain post_to_main, std::string root_certificates_pem);
+  SocketHub(runtime::AsyncRuntime& runtime, bridge::PageSink& page, PostToMain post_to_main,
+            std::string root_certificates_pem);
 
   // Both answer through `respond` on the main thread. Connect answers only once the
   // connection is in the table, so a send right after it finds the connection.
@@ -35,13 +36,14 @@ class SocketHub : public std::enable_shared_from_this<SocketHub> {
  private:
   std::uint32_t reserve_id();
   void release_id(std::uint32_t id);
-  boost::asio::ssl::context* tls_context(std::string& failure);
+  // Made once, at the first wss connection.
+  Result<boost::asio::ssl::context*> tls_context();
   void on_open(std::uint32_t id, std::shared_ptr<bridge::Channel> channel, OpenResult result, bridge::Respond respond);
   ReaderEvents reader_events(std::uint32_t id, std::shared_ptr<bridge::Channel> channel);
   void deliver(const std::shared_ptr<bridge::Channel>& channel, bridge::json message);
   void answer(bridge::Respond respond, bridge::CommandResult result);
 
-  AsyncRuntime& runtime_;
+  runtime::AsyncRuntime& runtime_;
   bridge::PageSink& page_;
   PostToMain post_to_main_;
   std::string root_certificates_pem_;
@@ -54,7 +56,7 @@ class SocketHub : public std::enable_shared_from_this<SocketHub> {
   std::set<std::uint32_t> ids_;  // connecting or in the table
 
   // The connection table: only touched while `table_gate_` is held.
-  AsyncGate table_gate_;
+  runtime::AsyncGate table_gate_;
   std::map<std::uint32_t, std::shared_ptr<SocketLink>> table_;
 };
 

@@ -77,7 +77,7 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
     });
   }
 
-  void send(OutgoingFrame frame, std::function<void(std::optional<std::string>)> done) override {
+  void send(OutgoingFrame frame, std::function<void(Result<void>)> done) override {
     net::dispatch(ws_.get_executor(),
                   [self = this->shared_from_this(), frame = std::move(frame), done = std::move(done)]() mutable {
                     self->send_now(std::move(frame), std::move(done));
@@ -140,23 +140,23 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
     beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
-  void send_now(OutgoingFrame frame, std::function<void(std::optional<std::string>)> done) {
-    if (close_sent_) return done(kSendAfterClose);
-    if (ended_) return done(failure(net::error::operation_aborted));
+  void send_now(OutgoingFrame frame, std::function<void(Result<void>)> done) {
+    if (close_sent_) return done(Failure{kSendAfterClose});
+    if (ended_) return done(Failure{failure(net::error::operation_aborted)});
     const bool control = frame.kind == FrameKind::ping || frame.kind == FrameKind::pong;
     if ((control && frame.payload.size() > kControlPayloadLimit) ||
         (frame.kind == FrameKind::close && frame.close && frame.close->reason.size() > kCloseReasonLimit)) {
-      return done(kControlTooBig);
+      return done(Failure{kControlTooBig});
     }
     const std::size_t payload =
         frame.kind == FrameKind::close && frame.close ? 2 + frame.close->reason.size() : frame.payload.size();
     if (options_.max_write_buffer_size && wire_size(payload) > *options_.max_write_buffer_size) {
-      return done("Write buffer is full");
+      return done(Failure{"Write buffer is full"});
     }
 
     auto self = this->shared_from_this();
     auto finish = [self, done = std::move(done)](error_code ec) mutable {
-      done(ec ? std::optional<std::string>(self->failure(ec)) : std::nullopt);
+      done(ec ? Result<void>(Failure{self->failure(ec)}) : ok());
     };
     switch (frame.kind) {
       case FrameKind::text:
@@ -292,8 +292,8 @@ class Opening : public std::enable_shared_from_this<Opening<Transport>> {
   void fail(error_code ec) {
     FailureDetail detail;
     if (ec == ws::error::upgrade_declined) detail.http_status = status_text(answer_.result_int(), answer_.reason());
-    if (ec == net::error::invalid_argument) return done_(std::string("URL error: the host name cannot be checked"));
-    done_(link_->failure(ec, std::move(detail)));
+    if (ec == net::error::invalid_argument) return done_(Failure{"URL error: the host name cannot be checked"});
+    done_(Failure{link_->failure(ec, std::move(detail))});
   }
 
   std::shared_ptr<BeastLink<Transport>> link_;
@@ -309,7 +309,7 @@ void open_link(net::io_context& io, net::ssl::context* tls, SocketEndpoint endpo
                std::function<void(OpenResult)> done) {
   auto strand = net::make_strand(io);
   if (endpoint.secure) {
-    if (!tls) return done(std::string("TLS error: no root certificates are available"));
+    if (!tls) return done(Failure{"TLS error: no root certificates are available"});
     auto link = std::make_shared<BeastLink<SecureTransport>>(std::move(options), strand, *tls);
     auto opening = std::make_shared<Opening<SecureTransport>>(std::move(link), std::move(endpoint), std::move(done));
     return net::dispatch(strand, [opening] { opening->start(); });

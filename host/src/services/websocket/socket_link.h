@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "bridge/command.h"
 #include "services/websocket/socket_message.h"
@@ -28,11 +27,11 @@ class SocketLink {
  public:
   virtual ~SocketLink() = default;
   virtual void start_reading(ReaderEvents events) = 0;
-  // Sends one frame and flushes it; `done` receives nullopt or the failure text.
-  virtual void send(OutgoingFrame frame, std::function<void(std::optional<std::string>)> done) = 0;
+  // Sends one frame and flushes it; `done` receives the outcome.
+  virtual void send(OutgoingFrame frame, std::function<void(Result<void>)> done) = 0;
 };
 
-using OpenResult = std::variant<std::shared_ptr<SocketLink>, std::string>;
+using OpenResult = Result<std::shared_ptr<SocketLink>>;
 
 // Resolves the host, connects, runs TLS for wss (the chain checked against the roots of
 // `tls` and the certificate against the host name) and the opening handshake with the

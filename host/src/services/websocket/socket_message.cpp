@@ -5,13 +5,11 @@
 
 namespace velmora::services::websocket {
 
-using bridge::Arg;
 using bridge::json;
 using bridge::type_mismatch;
 
 namespace {
 
-constexpr std::string_view kMessage = "message";
 constexpr std::array<std::pair<std::string_view, FrameKind>, 5> kKinds = {{
     {"Text", FrameKind::text},
     {"Binary", FrameKind::binary},
@@ -65,12 +63,18 @@ json byte_array(std::string_view bytes) {
 
 }  // namespace
 
-Arg<OutgoingFrame> socket_message_arg(const json& args, std::string_view command) {
-  auto object = bridge::object_arg(args, command, kMessage);
-  if (!object) return Arg<OutgoingFrame>::refused(object.refusal());
-  auto refuse = [&](const std::string& detail) {
-    return Arg<OutgoingFrame>::refused(bridge::invalid_args(command, kMessage, detail));
-  };
+}  // namespace velmora::services::websocket
+
+namespace velmora::bridge {
+
+using services::websocket::OutgoingFrame;
+
+Result<OutgoingFrame> ArgReader<OutgoingFrame>::read(const json& args, std::string_view command, std::string_view key) {
+  using namespace services::websocket;
+  auto message = ArgReader<JsonObject>::read(args, command, key);
+  if (!message) return message.failure();
+  const json* object = &message->value;
+  auto refuse = [&](const std::string& detail) { return Failure{invalid_args(command, key, detail)}; };
 
   auto type = object->find("type");
   if (type == object->end()) return refuse("missing field `type`");
@@ -95,16 +99,16 @@ Arg<OutgoingFrame> socket_message_arg(const json& args, std::string_view command
       break;
     case FrameKind::binary:
     case FrameKind::ping:
-    case FrameKind::pong:
-      problem = read_bytes(*data, frame.payload);
-      break;
-    case FrameKind::close:
-      problem = read_close(*data, frame.close);
-      break;
+    case FrameKind::pong: problem = read_bytes(*data, frame.payload); break;
+    case FrameKind::close: problem = read_close(*data, frame.close); break;
   }
   if (problem) return refuse(*problem);
   return frame;
 }
+
+}  // namespace velmora::bridge
+
+namespace velmora::services::websocket {
 
 json text_message(std::string_view text) { return json{{"type", "Text"}, {"data", text}}; }
 

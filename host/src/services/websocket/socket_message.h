@@ -26,13 +26,19 @@ struct OutgoingFrame {
   std::optional<CloseInfo> close;  // Close only; none sends a close frame without payload
 };
 
-// Reads `message` with the bridge's invalid-args texts: a type that is none of the five
-// kinds, or data of the wrong form, is refused.
-bridge::Arg<OutgoingFrame> socket_message_arg(const bridge::json& args, std::string_view command);
-
 // Frames received from the server, as the page receives them.
 bridge::json text_message(std::string_view text);
 bridge::json bytes_message(FrameKind kind, std::string_view bytes);  // Binary, Ping or Pong
 bridge::json close_message(const std::optional<CloseInfo>& info);
 
 }  // namespace velmora::services::websocket
+
+namespace velmora::bridge {
+// Reads a frame to send with the bridge's invalid-args texts: a type that is none of the
+// five kinds, or data of the wrong form, is refused.
+template <>
+struct ArgReader<services::websocket::OutgoingFrame> {
+  static Result<services::websocket::OutgoingFrame> read(const json& args, std::string_view command,
+                                                         std::string_view key);
+};
+}  // namespace velmora::bridge

@@ -4,14 +4,11 @@
 
 namespace velmora::services::websocket {
 
-using bridge::Arg;
 using bridge::invalid_args;
 using bridge::json;
 using bridge::type_mismatch;
 
 namespace {
-
-constexpr std::string_view kConfig = "config";
 
 // One member of `config`: absent or null keeps the default.
 const json* member(const json& config, std::string_view key) {
@@ -47,13 +44,18 @@ bool is_header_value(std::string_view value) {
   });
 }
 
-Arg<SocketOptions> socket_options_arg(const json& args, std::string_view command) {
+}  // namespace velmora::services::websocket
+
+namespace velmora::bridge {
+
+using services::websocket::SocketOptions;
+
+Result<SocketOptions> ArgReader<SocketOptions>::read(const json& args, std::string_view command, std::string_view key) {
+  using namespace services::websocket;
   SocketOptions options;
-  const json* config = args.is_object() && args.contains(kConfig) ? &args[std::string(kConfig)] : nullptr;
+  const json* config = find_arg(args, key);
   if (!config || config->is_null()) return options;
-  auto refuse = [&](const std::string& detail) {
-    return Arg<SocketOptions>::refused(invalid_args(command, kConfig, detail));
-  };
+  auto refuse = [&](const std::string& detail) { return Failure{invalid_args(command, key, detail)}; };
   if (!config->is_object()) return refuse(type_mismatch(*config, "a map"));
 
   struct Size {
@@ -97,12 +99,12 @@ Arg<SocketOptions> socket_options_arg(const json& args, std::string_view command
       }
       auto name = pair[0].get<std::string>();
       auto value = pair[1].get<std::string>();
-      if (!is_header_name(name)) return Arg<SocketOptions>::refused("invalid HTTP header name");
-      if (!is_header_value(value)) return Arg<SocketOptions>::refused("failed to parse header value");
+      if (!is_header_name(name)) return Failure{"invalid HTTP header name"};
+      if (!is_header_value(value)) return Failure{"failed to parse header value"};
       options.headers.emplace_back(std::move(name), std::move(value));
     }
   }
   return options;
 }
 
-}  // namespace velmora::services::websocket
+}  // namespace velmora::bridge

@@ -25,10 +25,20 @@ struct SocketOptions {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
-// Reads `config` (absent or null gives every default). A value of the wrong kind is refused
-// with the bridge's invalid-args text; a header that HTTP does not allow with the header
-// parser's text ("invalid HTTP header name", "failed to parse header value").
-bridge::Arg<SocketOptions> socket_options_arg(const bridge::json& args, std::string_view command);
+}  // namespace velmora::services::websocket
+
+namespace velmora::bridge {
+// Reads the options argument (absent or null gives every default). A value of the wrong kind
+// is refused with the bridge's invalid-args text; a header that HTTP does not allow with the
+// header parser's text ("invalid HTTP header name", "failed to parse header value").
+template <>
+struct ArgReader<services::websocket::SocketOptions> {
+  static Result<services::websocket::SocketOptions> read(const json& args, std::string_view command,
+                                                         std::string_view key);
+};
+}  // namespace velmora::bridge
+
+namespace velmora::services::websocket {
 
 // Whether `name` is an HTTP field name (a token) and `value` a field value without control
 // characters other than horizontal tab.

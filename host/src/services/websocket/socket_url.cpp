@@ -6,9 +6,9 @@
 
 namespace velmora::services::websocket {
 
-std::variant<SocketEndpoint, std::string> parse_socket_url(std::string_view text) {
+Result<SocketEndpoint> parse_socket_url(std::string_view text) {
   auto parsed = boost::urls::parse_uri(text);
-  if (!parsed) return "URL error: " + parsed.error().message();
+  if (!parsed) return Failure{"URL error: " + parsed.error().message()};
   const boost::urls::url_view url = *parsed;
 
   SocketEndpoint endpoint;
@@ -16,10 +16,10 @@ std::variant<SocketEndpoint, std::string> parse_socket_url(std::string_view text
   if (scheme == boost::urls::scheme::wss)
     endpoint.secure = true;
   else if (scheme != boost::urls::scheme::ws)
-    return std::string("URL error: URL scheme not supported");
-  if (!url.has_authority() || url.encoded_host().empty()) return std::string("URL error: No host name in the URL");
-  if (url.has_userinfo()) return std::string("URL error: credentials in a WebSocket URL are not supported");
-  if (url.has_fragment()) return std::string("URL error: a WebSocket URL has no fragment");
+    return Failure{"URL error: URL scheme not supported"};
+  if (!url.has_authority() || url.encoded_host().empty()) return Failure{"URL error: No host name in the URL"};
+  if (url.has_userinfo()) return Failure{"URL error: credentials in a WebSocket URL are not supported"};
+  if (url.has_fragment()) return Failure{"URL error: a WebSocket URL has no fragment"};
 
   // IPv6 literals without their brackets for the resolver; Host keeps the written form.
   // Host names compare without case; keep them in lower case as a browser would.
@@ -28,7 +28,7 @@ std::variant<SocketEndpoint, std::string> parse_socket_url(std::string_view text
   for (char& c : endpoint.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string default_port = endpoint.secure ? "443" : "80";
   if (url.has_port() && !url.port().empty()) {
-    if (url.port_number() == 0 && url.port() != "0") return std::string("URL error: invalid port number");
+    if (url.port_number() == 0 && url.port() != "0") return Failure{"URL error: invalid port number"};
     endpoint.port = std::to_string(url.port_number());
   } else {
     endpoint.port = default_port;

@@ -3,7 +3,8 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "base/result.h"
 
 namespace velmora::services::websocket {
 
@@ -16,6 +17,6 @@ struct SocketEndpoint {
 };
 
 // The endpoint, or the failure text beginning with "URL error: ".
-std::variant<SocketEndpoint, std::string> parse_socket_url(std::string_view url);
+Result<SocketEndpoint> parse_socket_url(std::string_view url);
 
 }  // namespace velmora::services::websocket

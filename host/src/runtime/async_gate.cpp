@@ -1,8 +1,8 @@
-#include "services/websocket/async_gate.h"
+#include "runtime/async_gate.h"
 
 #include <boost/asio/post.hpp>
 
-namespace velmora::services {
+namespace velmora::runtime {
 
 void AsyncGate::lock(std::function<void()> then) {
   {
@@ -30,4 +30,4 @@ void AsyncGate::unlock() {
   boost::asio::post(executor_, std::move(next));
 }
 
-}  // namespace velmora::services
+}  // namespace velmora::runtime

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace velmora::services {
+namespace velmora::runtime {
 
 class AsyncRuntime {
  public:
@@ -28,4 +28,4 @@ class AsyncRuntime {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace velmora::services
+}  // namespace velmora::runtime

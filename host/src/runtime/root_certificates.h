@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-namespace velmora::services {
+namespace velmora::runtime {
 
 // PEM text, many certificates.
 std::string_view compiled_root_certificates();
 
-}  // namespace velmora::services
+}  // namespace velmora::runtime

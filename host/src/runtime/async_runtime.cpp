@@ -1,6 +1,6 @@
-#include "services/websocket/async_runtime.h"
+#include "runtime/async_runtime.h"
 
-namespace velmora::services {
+namespace velmora::runtime {
 
 AsyncRuntime::AsyncRuntime(unsigned threads) : context_(static_cast<int>(threads)) {
   work_.emplace(context_.get_executor());
@@ -18,4 +18,4 @@ void AsyncRuntime::stop() {
   threads_.clear();
 }
 
-}  // namespace velmora::services
+}  // namespace velmora::runtime

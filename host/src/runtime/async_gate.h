@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-namespace velmora::services {
+namespace velmora::runtime {
 
 class AsyncGate {
  public:
@@ -25,4 +25,4 @@ class AsyncGate {
   std::deque<std::function<void()>> waiting_;
 };
 
-}  // namespace velmora::services
+}  // namespace velmora::runtime
