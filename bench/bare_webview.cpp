@@ -30,8 +30,8 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   std::string path = webkit_uri_scheme_request_get_path(request);
   if (path.empty() || path == "/") path = "/index.html";
   auto* body = new std::string(read(dist + path));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer b) { delete static_cast<std::string*>(b); }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer b) { delete static_cast<std::string*>(b); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)), type_of(path));
   g_object_unref(stream);
@@ -45,14 +45,16 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   dist = argv[1];
   gchar* temp = g_dir_make_tmp("bare-webview-XXXXXX", nullptr);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", temp, "base-cache-directory", temp, nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", temp, "base-cache-directory", temp, nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   webkit_web_context_register_uri_scheme(context, "velmora", serve, nullptr, nullptr);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string shim =
       "window.__HOST_BRIDGE__={invoke:()=>window.webkit.messageHandlers.bench.postMessage(''),"
-      "transformCallback:()=>0,metadata:{currentWindow:{label:'main'},currentWebview:{windowLabel:'main',label:'main'}}};";
+      "transformCallback:()=>0,metadata:{currentWindow:{label:'main'},currentWebview:{windowLabel:'main',label:'main'}}"
+      "};";
   const std::string mount = read(MOUNT_SCRIPT);
   for (const std::string* source : {&shim, &mount}) {
     WebKitUserScript* script = webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -60,10 +62,13 @@ int main(int argc, char** argv) {
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
-  g_signal_connect(content, "script-message-received::bench", G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) { gtk_main_quit(); }), nullptr);
+  g_signal_connect(content, "script-message-received::bench",
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) { gtk_main_quit(); }),
+                   nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "bench");
 
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1024, 650);
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);

@@ -60,8 +60,8 @@ std::string source_for(const std::vector<Entry>& entries) {
   }
   out << "}  // namespace\n\nconst EmbeddedAsset kEmbeddedAssets[] = {\n";
   for (size_t i = 0; i < entries.size(); ++i) {
-    out << "  {\"" << entries[i].key << "\", asset_" << i << ", sizeof asset_" << i << ", "
-        << entries[i].raw.size() << "},\n";
+    out << "  {\"" << entries[i].key << "\", asset_" << i << ", sizeof asset_" << i << ", " << entries[i].raw.size()
+        << "},\n";
   }
   out << "};\nconst std::size_t kEmbeddedAssetCount = " << entries.size() << ";\n}  // namespace velmora::assets\n";
   return out.str();
