@@ -3,8 +3,10 @@
 find_program(NPM_EXECUTABLE npm REQUIRED)
 find_program(NODE_EXECUTABLE node REQUIRED)
 
+# The UI's unit tests are written against the demo deployment, whatever this build's is.
 add_test(NAME ui.vitest
-  COMMAND ${CMAKE_COMMAND} -E env "VELMORA_DEPLOY=${VELMORA_DEPLOY}" ${NPX_EXECUTABLE} --no-install vitest run
+  COMMAND ${CMAKE_COMMAND} -E env "VELMORA_DEPLOY=${CMAKE_SOURCE_DIR}/config/demo.json"
+          ${NPX_EXECUTABLE} --no-install vitest run
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/ui")
 
 if(EXISTS "${CMAKE_SOURCE_DIR}/service/test")

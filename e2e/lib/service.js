@@ -4,9 +4,7 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { start, stop } from './processes.js';
 import { waitUntil } from './webdriver.js';
-import { repoDir } from './paths.js';
-
-const deploymentPath = () => process.env.VELMORA_DEPLOY || resolve(repoDir, 'config/demo.json');
+import { deploymentPath, repoDir } from './paths.js';
 
 export function deploymentPort() {
   const url = new URL(JSON.parse(readFileSync(deploymentPath(), 'utf8')).API_BASE_URL);

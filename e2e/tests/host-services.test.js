@@ -4,13 +4,13 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { after } from 'node:test';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { useDesktop } from '../lib/fixture.js';
-import { repoDir } from '../lib/paths.js';
+import { deployment } from '../lib/paths.js';
 import { invoke, waitForUi } from '../lib/ui.js';
 import { waitUntil } from '../lib/webdriver.js';
 
-const deployment = JSON.parse(readFileSync(process.env.VELMORA_DEPLOY || resolve(repoDir, 'config/demo.json'), 'utf8'));
+const settings = deployment();
 
 // The app finds this xdg-open first on its PATH: it records its arguments instead of opening.
 const opener = mkdtempSync(join(tmpdir(), 'velmora-opener-'));
@@ -74,8 +74,8 @@ desktop.test('a click on a link to another origin with target _blank goes to the
 desktop.test('open_path opens pages of the website only; open_url any web address', async ({ session }) => {
   await waitForUi(session);
   rmSync(record, { force: true });
-  const premium = `${deployment.WEBSITE_URL}premium`;
-  const lookAlike = `${new URL(deployment.WEBSITE_URL).origin}.evil.example/`;
+  const premium = `${settings.WEBSITE_URL}premium`;
+  const lookAlike = `${new URL(settings.WEBSITE_URL).origin}.evil.example/`;
 
   assert.deepEqual(await invoke(session, 'plugin:opener|open_path', { path: premium }), { value: null });
   assert.deepEqual(await invoke(session, 'plugin:opener|open_path', { path: lookAlike }), {

@@ -6,12 +6,12 @@ import { launchApp } from '../lib/app.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { invoke, waitForUi } from '../lib/ui.js';
 import { findUserByName } from '../../service/src/users/demoUsers.js';
-import { repoDir } from '../lib/paths.js';
+import { deployment } from '../lib/paths.js';
 
 const desktop = useDesktop({ service: true });
 
 const ERROR = 'Ошибка авторизации. Проверьте данные';
-const { WEBSITE_URL } = JSON.parse(readFileSync(process.env.VELMORA_DEPLOY || join(repoDir, 'config/demo.json'), 'utf8'));
+const { WEBSITE_URL } = deployment();
 
 const storeFile = (app, name) => join(app.folders.XDG_DATA_HOME, 'net.velmora.papp', 'cache', name);
 const textOf = (session, css) =>

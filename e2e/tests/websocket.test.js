@@ -1,15 +1,13 @@
 // The page's WebSocket connections, held by the host: the events socket of the stand-in
 // service, opened from the page through the host bridge.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { useDesktop } from '../lib/fixture.js';
-import { repoDir } from '../lib/paths.js';
+import { deployment } from '../lib/paths.js';
 import { invoke, waitForUi } from '../lib/ui.js';
 import { waitUntil } from '../lib/webdriver.js';
 
 const desktop = useDesktop({ service: true });
-const deployment = JSON.parse(readFileSync(process.env.VELMORA_DEPLOY || resolve(repoDir, 'config/demo.json'), 'utf8'));
+const settings = deployment();
 
 async function service(path, body) {
   const res = await fetch(`${desktop.service.base}${path}`, {
@@ -32,7 +30,7 @@ function connectFromPage(session, headers) {
      const channel = bridge.transformCallback((envelope) => window.__socketMessages.push(envelope));
      bridge.invoke('plugin:websocket|connect', { url, onMessage: '__CHANNEL__:' + channel, config: { headers } })
        .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
-    [deployment.EVENTS_WS_URL, headers],
+    [settings.EVENTS_WS_URL, headers],
   );
 }
 
