@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
+import { projectVersion } from '../lib/paths.js';
 import { invoke, waitForUi } from '../lib/ui.js';
 
 const desktop = useDesktop({ service: true });
@@ -21,4 +22,9 @@ desktop.test('the page bridge answers and refuses commands with the host texts',
   for (const { command, args, answer } of cases) {
     assert.deepEqual(await invoke(session, command, args), answer, command);
   }
+});
+
+desktop.test('the page reads the version the project declares', async ({ session }) => {
+  await waitForUi(session);
+  assert.deepEqual(await invoke(session, 'plugin:app|version'), { value: projectVersion() });
 });
