@@ -31,7 +31,7 @@ export default [
   {
     // Build scripts, tool configuration, tests run in the node environment and the helper
     // that starts the stand-in service run in Node.
-    files: ['build/**/*.js', '*.config.js', 'src/config.test.js', 'src/api/standInService.testkit.js'],
+    files: ['build/**/*.js', '*.config.js', 'src/config.test.js', 'src/test/standInService.js'],
     languageOptions: { globals: globals.node },
   },
   {

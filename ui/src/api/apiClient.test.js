@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApiClient } from './apiClient.js';
 import { readCookie } from './sessionCookies.js';
-import { startStandInService } from './standInService.testkit.js';
+import { startStandInService } from '../test/standInService.js';
 import { fetchCurrentUser } from './userInfo.js';
 
 let service;

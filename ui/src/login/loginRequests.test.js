@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { apiClient } from '../api/apiClient.js';
 import { WEBSITE_URL } from '../config.js';
-import { stubApi } from '../shell/testing/apiStub.testkit.js';
+import { stubApi } from '../test/fakeApi.js';
 import { cleanEmailCode, requestEmailCode, signInWithEmailCode, signInWithPassword, tokensOf } from './loginRequests.js';
 
 describe('cleanEmailCode', () => {

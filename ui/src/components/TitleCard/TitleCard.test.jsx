@@ -1,9 +1,9 @@
 import { fireEvent } from '@testing-library/react';
 import { useDispatch } from 'react-redux';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installHostFiles } from '../../persist/hostFiles.testkit.js';
+import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
-import { titleRecord } from '../fakeApi.testkit.js';
+import { titleRecord } from '../../test/fakeApi.js';
 import { TitleCard } from './TitleCard.jsx';
 
 function renderCard(anime) {

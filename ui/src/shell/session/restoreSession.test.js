@@ -1,10 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../api/apiClient.js';
 import { CONNECTION_INFO_URL } from '../../config.js';
-import { installHostFiles } from '../../persist/hostFiles.testkit.js';
+import { installHostFiles } from '../../test/hostFiles.js';
 import { initialCommonState } from '../../store/commonSlice.js';
 import { createAppStore } from '../../store/store.js';
-import { deferred, stubApi } from '../testing/apiStub.testkit.js';
+import { deferred } from '../../test/deferred.js';
+import { stubApi } from '../../test/fakeApi.js';
 import { restoreSession } from './restoreSession.js';
 
 const cached = { id: 'u-1', username: 'mira', level: 3 };
