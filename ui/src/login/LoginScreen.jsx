@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { storeTokens } from '../api/sessionCookies.js';
-import { openPath } from '../persist/index.js';
+import { openPath } from '../shared/links.js';
 import { Loader } from '../shell/Loader/Loader.jsx';
 import { initialLoginMode } from './initialLoginMode.js';
 import { BrowserControls, EmailControls, MenuControls, PasswordControls } from './LoginFields.jsx';

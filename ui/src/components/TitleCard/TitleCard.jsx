@@ -1,4 +1,5 @@
-import { addRecentSearch, stripMarkup } from '../../persist/index.js';
+import { addRecentSearch } from '../../shared/recentSearches.js';
+import { stripMarkup } from '../../shared/text.js';
 import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
 import { cardPicture, cardTags } from './cardTags.js';
 import './titleCard.css';

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { apiClient } from '../../api/apiClient.js';
 import { useOnChange } from '../../components/hooks/useOnChange.js';
-import { formatTime } from '../../persist/index.js';
+import { formatTime } from '../../shared/text.js';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 
 /** `watch_save` of the player page made from a saved position. */

@@ -1,7 +1,8 @@
 import { useRef, useState } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
 import { ALT_WEBSITE_URL } from '../../config.js';
-import { openPath, stripMarkup } from '../../persist/index.js';
+import { openPath } from '../../shared/links.js';
+import { stripMarkup } from '../../shared/text.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { selectCurrentAnime, selectInternetInfo, selectPageProps } from '../../store/selectors.js';
 import { ContinueButton } from './ContinueButton.jsx';

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { apiClient } from '../../api/apiClient.js';
 import { useOnChange } from '../../components/hooks/useOnChange.js';
-import { cacheTitle, getCachedTitle } from '../../persist/index.js';
+import { cacheTitle, getCachedTitle } from '../../persist/caches.js';
 import { setCurrentAnime } from '../../store/commonSlice.js';
 
 /**

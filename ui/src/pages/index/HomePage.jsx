@@ -1,6 +1,6 @@
 import { WEBSITE_URL } from '../../config.js';
 import { useOnChange } from '../../components/hooks/useOnChange.js';
-import { setRichPresence } from '../../persist/index.js';
+import { setRichPresence } from '../../shared/richPresence.js';
 import { columnsForWidth } from './columnsForWidth.js';
 import { HOME_LISTS } from './homeLists.js';
 import { HomeList } from './HomeList.jsx';

@@ -1,4 +1,4 @@
-import { addRecentSearch, removeRecentSearch } from '../../persist/index.js';
+import { addRecentSearch, removeRecentSearch } from '../../shared/recentSearches.js';
 import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
 
 const cssUrl = (url) => `url("${String(url ?? '').replace(/["\\]/g, '\\$&')}")`;

@@ -1,6 +1,6 @@
 import { fetchConnectionInfo as fetchConnectionInfoFromService } from '../../api/connectionInfo.js';
 import { fetchCurrentUser } from '../../api/userInfo.js';
-import { loadJson, saveJson } from '../../persist/index.js';
+import { loadJson, saveJson } from '../../persist/jsonFiles.js';
 import { setInternetInfo, setUserInfo } from '../../store/commonSlice.js';
 import { selectUserInfo } from '../../store/selectors.js';
 

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { readCookie } from '../../api/sessionCookies.js';
-import { restoreLocalStorage } from '../../persist/index.js';
+import { restoreLocalStorage } from '../../persist/localStorageMirror.js';
 import { selectUserInfo } from '../../store/selectors.js';
 
 /**
