@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { apiClient } from '../../api/apiClient.js';
+import { fetchSavedPosition } from '../../api/watchProgress.js';
 import { useOnChange } from '../../components/hooks/useOnChange.js';
 import { formatTime } from '../../shared/text.js';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
@@ -14,9 +14,8 @@ export function ContinueButton({ anime, dispatch }) {
 
   useOnChange(id, () => {
     setSave(undefined);
-    apiClient
-      .get(`episodes/saves/anime/${id}?size=1`)
-      .then(({ data }) => setSave(Array.isArray(data) ? data[0] : undefined))
+    fetchSavedPosition(id)
+      .then(setSave)
       .catch(() => {}); // no saved position: the button starts from the beginning
   });
 

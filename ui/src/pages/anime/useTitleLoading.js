@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { apiClient } from '../../api/apiClient.js';
+import { fetchEpisodes, fetchTitle } from '../../api/title.js';
 import { useOnChange } from '../../components/hooks/useOnChange.js';
 import { cacheTitle, getCachedTitle } from '../../persist/caches.js';
 import { setCurrentAnime } from '../../store/commonSlice.js';
@@ -18,8 +18,7 @@ export function useTitleLoading(pageProps, currentAnime, dispatch) {
     const cached = await getCachedTitle(id);
     if (cached) dispatch(setCurrentAnime(cached));
     try {
-      const { data } = await apiClient.get(`anime/ids?ids=${id}`);
-      const fresh = Array.isArray(data) ? data[0] : undefined;
+      const fresh = await fetchTitle(id);
       if (fresh) {
         dispatch(setCurrentAnime(fresh));
         cacheTitle(fresh);
@@ -37,12 +36,8 @@ export function useEpisodes(currentAnime) {
   useOnChange(currentAnime, () => {
     if (!currentAnime) return;
     setLoading(true);
-    apiClient
-      .get(`episodes/anime/${Number(currentAnime.id)}`)
-      .then(({ data }) => {
-        if (!Array.isArray(data)) throw new TypeError('the episode list is no list');
-        setEpisodes(data);
-      })
+    fetchEpisodes(Number(currentAnime.id))
+      .then(setEpisodes)
       .catch((error) => console.error('Episodes failed to load:', error))
       .finally(() => setLoading(false));
   });

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
-import { apiClient } from '../../api/apiClient.js';
+import { fetchHomeList } from '../../api/catalogue.js';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
 import { useOnChange } from '../../components/hooks/useOnChange.js';
 import { cacheTitles } from '../../persist/caches.js';
@@ -12,7 +12,7 @@ import { selectHomePageLists } from '../../store/selectors.js';
 const NO_TITLES = [];
 
 /** Shows the cached records first, then the answer of the request (which also refreshes the cache). */
-async function loadList({ heading, cacheFile, path }, dispatch, setBusy) {
+async function loadList({ number, heading, cacheFile }, dispatch, setBusy) {
   try {
     const cached = await loadJson(cacheFile);
     if (Array.isArray(cached)) dispatch(addHomeBlock({ title: heading, animes: cached }));
@@ -22,8 +22,7 @@ async function loadList({ heading, cacheFile, path }, dispatch, setBusy) {
   }
   setBusy(true);
   try {
-    const { data } = await apiClient.get(path);
-    if (!Array.isArray(data)) throw new TypeError(`${path} answered no list`);
+    const data = await fetchHomeList(number);
     dispatch(addHomeBlock({ title: heading, animes: data }));
     saveJson(cacheFile, data);
     cacheTitles(data).catch((error) => console.error(error));
@@ -34,12 +33,12 @@ async function loadList({ heading, cacheFile, path }, dispatch, setBusy) {
   }
 }
 
-export function HomeList({ number, heading, cacheFile, path, columnsCount }) {
+export function HomeList({ number, heading, cacheFile, columnsCount }) {
   const dispatch = useDispatch();
   const [busy, setBusy] = useState(false);
   const animes = useSelector(selectHomePageLists).find((block) => block.title === heading)?.animes ?? NO_TITLES;
 
-  useOnChange(number, () => loadList({ heading, cacheFile, path }, dispatch, setBusy));
+  useOnChange(number, () => loadList({ number, heading, cacheFile }, dispatch, setBusy));
 
   return (
     <>

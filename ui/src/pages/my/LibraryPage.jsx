@@ -1,11 +1,9 @@
 import { useState } from 'react';
 import { useDispatch } from 'react-redux';
-import { apiClient } from '../../api/apiClient.js';
+import { fetchLibraryTitles } from '../../api/library.js';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
 import { useOnChange } from '../../components/hooks/useOnChange.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
-
-export const LIBRARY_SIZE = 15;
 
 /** Page "my": the titles the user watched most recently, as the service keeps them. */
 export function LibraryPage() {
@@ -16,11 +14,7 @@ export function LibraryPage() {
   useOnChange('mounted', async () => {
     setLoading(true);
     try {
-      const { data: ids } = await apiClient.get('episodes/saves/recently');
-      if (!Array.isArray(ids)) throw new TypeError('the watch history is no list');
-      const { data } = await apiClient.get(`anime/ids?ids=${ids.slice(0, LIBRARY_SIZE).join(',')}`);
-      if (!Array.isArray(data)) throw new TypeError('anime/ids answered no list');
-      setTitles(data);
+      setTitles(await fetchLibraryTitles());
     } catch (error) {
       console.error('Library failed to load:', error);
     } finally {

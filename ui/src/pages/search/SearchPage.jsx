@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
 import { useDispatch } from 'react-redux';
-import { apiClient } from '../../api/apiClient.js';
+import { searchTitles } from '../../api/search.js';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
 import { cacheTitles } from '../../persist/caches.js';
 import { getRecentSearches } from '../../shared/recentSearches.js';
@@ -9,8 +9,6 @@ import { RecentList } from './RecentList.jsx';
 import './searchPage.css';
 
 export const SEARCH_DELAY_MS = 1500;
-
-export const searchPath = (text) => `anime/search?keyword=${encodeURIComponent(text)}&limit=10&page=0`;
 
 /** Page "search": titles by name after a pause in typing; the recent titles while the field is empty. */
 export function SearchPage() {
@@ -31,8 +29,7 @@ export function SearchPage() {
       return;
     }
     try {
-      const { data } = await apiClient.get(searchPath(keyword));
-      if (!Array.isArray(data)) throw new TypeError('the search answered no list');
+      const data = await searchTitles(keyword);
       setBusy(false);
       setResults(data);
       cacheTitles(data).catch((error) => console.error(error));

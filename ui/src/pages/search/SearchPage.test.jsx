@@ -4,7 +4,8 @@ import { deferred } from '../../test/deferred.js';
 import { answerRequests, titleRecord } from '../../test/fakeApi.js';
 import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
-import { SearchPage, searchPath } from './SearchPage.jsx';
+import { searchPath } from '../../api/search.js';
+import { SearchPage } from './SearchPage.jsx';
 
 const wait = (ms) => act(() => vi.advanceTimersByTimeAsync(ms));
 
