@@ -28,3 +28,12 @@ export class ApiError extends Error {
 
 /** True for the ApiError of a request its caller cancelled; such a failure is nobody's news. */
 export const isAborted = (error) => error instanceof ApiError && error.aborted;
+
+/**
+ * For `.catch` of a request: writes the failure to the console under `label`, unless the
+ * request was aborted (nobody waits for it any more), and passes the failure on.
+ */
+export const logFailure = (label) => (error) => {
+  if (!isAborted(error)) console.error(label, error);
+  throw error;
+};

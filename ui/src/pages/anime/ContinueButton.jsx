@@ -1,6 +1,5 @@
-import { useState } from 'react';
+import { useRequest } from '../../api/useRequest.js';
 import { fetchSavedPosition } from '../../api/watchProgress.js';
-import { useOnChange } from '../../components/hooks/useOnChange.js';
 import { formatTime } from '../../shared/text.js';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 
@@ -10,14 +9,8 @@ export const watchSaveOf = (save) => ({ animeId: save.episode.anime_id, episode:
 /** Starts the title, or resumes it at the user's saved position. */
 export function ContinueButton({ anime, dispatch }) {
   const id = Number(anime.id);
-  const [save, setSave] = useState(undefined);
-
-  useOnChange(id, () => {
-    setSave(undefined);
-    fetchSavedPosition(id)
-      .then(setSave)
-      .catch(() => {}); // no saved position: the button starts from the beginning
-  });
+  // Without an answer (also while asking, or after a failure) the button starts from the beginning.
+  const { data: save } = useRequest(id, (signal) => fetchSavedPosition(id, { signal }));
 
   const play = () => {
     dispatch(setPageProps({ id, watch_save: save ? watchSaveOf(save) : undefined }));

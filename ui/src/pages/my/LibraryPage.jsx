@@ -1,26 +1,18 @@
-import { useState } from 'react';
 import { useDispatch } from 'react-redux';
+import { logFailure } from '../../api/apiError.js';
 import { fetchLibraryTitles } from '../../api/library.js';
+import { useRequest } from '../../api/useRequest.js';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
-import { useOnChange } from '../../components/hooks/useOnChange.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
+
+const NO_TITLES = [];
 
 /** Page "my": the titles the user watched most recently, as the service keeps them. */
 export function LibraryPage() {
   const dispatch = useDispatch();
-  const [titles, setTitles] = useState([]);
-  const [loading, setLoading] = useState(false);
-
-  useOnChange('mounted', async () => {
-    setLoading(true);
-    try {
-      setTitles(await fetchLibraryTitles());
-    } catch (error) {
-      console.error('Library failed to load:', error);
-    } finally {
-      setLoading(false);
-    }
-  });
+  const { data: titles = NO_TITLES, busy: loading } = useRequest('library', (signal) =>
+    fetchLibraryTitles({ signal }).catch(logFailure('Library failed to load:')),
+  );
 
   return (
     <div className="index-block page-my">
