@@ -1,8 +1,9 @@
-import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../test/deferred.js';
 import { answerRequests, titleRecord } from '../../test/fakeApi.js';
 import { ALT_WEBSITE_URL, CORS_PROXY_URL } from '../../config.js';
+import { setPageProps } from '../../store/commonSlice.js';
 import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
 import { averageColourHex } from './posterColour.js';
@@ -89,6 +90,31 @@ describe('TitlePage loading', () => {
 
     await waitFor(() => expect(console.error).toHaveBeenCalledWith('Title 5 failed to load:', expect.any(Error)));
     expect(container.querySelector('.loader').style.width).toBe('77px');
+  });
+
+  it('a second title opened while the first still loads wins, even when the first answers last', async () => {
+    installHostFiles();
+    const first = deferred();
+    const api = answerRequests({
+      'anime/ids?ids=1': first.promise,
+      'anime/ids?ids=2': [titleRecord(2)],
+      'episodes/anime/2': [episode(1, 2)],
+      'episodes/saves/anime/2?size=1': [],
+    });
+    const { container, store, state } = renderWithStore(<TitlePage />, { common: { pageProps: { id: 1 } } });
+    await waitFor(() => expect(api.paths()).toEqual(['anime/ids?ids=1']));
+
+    act(() => {
+      store.dispatch(setPageProps({ id: 2 }));
+    });
+    await waitFor(() => expect(text(container, 'title-content-title')).toBe('Тайтл 2'));
+    first.resolve([titleRecord(1)]);
+    await act(async () => {});
+
+    expect(text(container, 'title-content-title')).toBe('Тайтл 2');
+    expect(state().currentAnime.id).toBe(2);
+    expect(text(container, 'watch_button')).toBe('Смотреть');
+    expect(api.aborted.map((r) => r.url)).toEqual(['anime/ids?ids=1']);
   });
 });
 
