@@ -1,5 +1,4 @@
 import { fireEvent } from '@testing-library/react';
-import { useDispatch } from 'react-redux';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
@@ -7,14 +6,9 @@ import { titleRecord } from '../../test/fakeApi.js';
 import { TitleCard } from './TitleCard.jsx';
 
 function renderCard(anime) {
-  const rendered = renderWithStore(<Card anime={anime} />);
+  const rendered = renderWithStore(<TitleCard anime={anime} />);
   const q = (name) => rendered.container.querySelector(`.index-block-content-element-${name}`);
   return { ...rendered, q };
-}
-
-// The card takes the store's dispatch as a property, as every list passes it.
-function Card({ anime }) {
-  return <TitleCard anime={anime} dispatch={useDispatch()} />;
 }
 
 const tagsOf = (container) =>

@@ -1,3 +1,4 @@
+import { useDispatch } from 'react-redux';
 import { useRequest } from '../../api/useRequest.js';
 import { fetchSavedPosition } from '../../api/watchProgress.js';
 import { formatTime } from '../../shared/text.js';
@@ -7,7 +8,8 @@ import { setPage, setPageProps } from '../../store/commonSlice.js';
 export const watchSaveOf = (save) => ({ animeId: save.episode.anime_id, episode: save.episode.number, time: save.time });
 
 /** Starts the title, or resumes it at the user's saved position. */
-export function ContinueButton({ anime, dispatch }) {
+export function ContinueButton({ anime }) {
+  const dispatch = useDispatch();
   const id = Number(anime.id);
   // Without an answer (also while asking, or after a failure) the button starts from the beginning.
   const { data: save } = useRequest(id, (signal) => fetchSavedPosition(id, { signal }));

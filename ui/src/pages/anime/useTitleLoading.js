@@ -1,8 +1,10 @@
+import { useDispatch, useSelector } from 'react-redux';
 import { isAborted, logFailure } from '../../api/apiError.js';
 import { fetchEpisodes, fetchTitle } from '../../api/title.js';
 import { useRequest } from '../../api/useRequest.js';
 import { cacheTitle, getCachedTitle } from '../../persist/caches.js';
 import { setCurrentAnime } from '../../store/commonSlice.js';
+import { selectCurrentAnime, selectPageProps } from '../../store/selectors.js';
 
 /**
  * Loads the title named by the page parameters into the store's currentAnime:
@@ -10,7 +12,10 @@ import { setCurrentAnime } from '../../store/commonSlice.js';
  * already holds that title (a title link to the title on screen). New parameters
  * (another title link) abort the load of the previous ones.
  */
-export function useTitleLoading(pageProps, currentAnime, dispatch) {
+export function useTitleLoading() {
+  const dispatch = useDispatch();
+  const pageProps = useSelector(selectPageProps);
+  const currentAnime = useSelector(selectCurrentAnime);
   useRequest(pageProps, async (signal) => {
     if (pageProps?.id === undefined || pageProps?.id === null) return;
     const id = Number(pageProps.id);

@@ -1,4 +1,4 @@
-import { useDispatch, useSelector } from 'react-redux';
+import { useSelector } from 'react-redux';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { selectHomePageLists } from '../../store/selectors.js';
@@ -8,7 +8,6 @@ const NO_TITLES = [];
 
 /** One list of the home page: its heading (with a spinner while it loads) and two rows of cards. */
 export function HomeList({ number, heading, cacheFile, columnsCount }) {
-  const dispatch = useDispatch();
   const busy = useHomeList({ number, heading, cacheFile });
   const animes = useSelector(selectHomePageLists).find((block) => block.title === heading)?.animes ?? NO_TITLES;
 
@@ -20,7 +19,7 @@ export function HomeList({ number, heading, cacheFile, columnsCount }) {
       </div>
       <div className="index-block-content">
         {animes.slice(0, columnsCount * 2).map((anime) => (
-          <TitleCard key={anime.id} anime={anime} dispatch={dispatch} />
+          <TitleCard key={anime.id} anime={anime} />
         ))}
       </div>
     </>

@@ -1,4 +1,3 @@
-import { useDispatch } from 'react-redux';
 import { logFailure } from '../../api/apiError.js';
 import { fetchLibraryTitles } from '../../api/library.js';
 import { useRequest } from '../../api/useRequest.js';
@@ -9,7 +8,6 @@ const NO_TITLES = [];
 
 /** Page "my": the titles the user watched most recently, as the service keeps them. */
 export function LibraryPage() {
-  const dispatch = useDispatch();
   const { data: titles = NO_TITLES, busy: loading } = useRequest('library', (signal) =>
     fetchLibraryTitles({ signal }).catch(logFailure('Library failed to load:')),
   );
@@ -26,7 +24,7 @@ export function LibraryPage() {
       </div>
       <div className="index-block-content">
         {titles.map((anime) => (
-          <TitleCard key={anime.id} anime={anime} dispatch={dispatch} />
+          <TitleCard key={anime.id} anime={anime} />
         ))}
       </div>
     </div>

@@ -1,5 +1,4 @@
 import { useRef, useState } from 'react';
-import { useDispatch } from 'react-redux';
 import { searchTitles } from '../../api/search.js';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
 import { cacheTitles } from '../../persist/caches.js';
@@ -12,7 +11,6 @@ export const SEARCH_DELAY_MS = 1500;
 
 /** Page "search": titles by name after a pause in typing; the recent titles while the field is empty. */
 export function SearchPage() {
-  const dispatch = useDispatch();
   const [text, setText] = useState('');
   const [results, setResults] = useState([]);
   const [busy, setBusy] = useState(false);
@@ -62,11 +60,11 @@ export function SearchPage() {
       {text !== '' ? (
         <div className="index-block-content">
           {results.map((anime) => (
-            <TitleCard key={anime.id} anime={anime} dispatch={dispatch} />
+            <TitleCard key={anime.id} anime={anime} />
           ))}
         </div>
       ) : (
-        <RecentList entries={recent} setEntries={setRecent} dispatch={dispatch} />
+        <RecentList entries={recent} setEntries={setRecent} />
       )}
     </div>
   );
