@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
 import { useSelector } from 'react-redux';
-import { ALT_WEBSITE_URL } from '../../config.js';
+import { altWebsiteTitleUrl } from '../../api/website.js';
 import { openPath } from '../../shared/links.js';
 import { stripMarkup } from '../../shared/text.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
@@ -76,7 +76,7 @@ export function TitlePage() {
                 <button
                   type="button"
                   className="watch_button2"
-                  onClick={() => openPath(`${ALT_WEBSITE_URL}/anime/${Number(anime.id)}`)}
+                  onClick={() => openPath(altWebsiteTitleUrl(anime.id))}
                 >
                   Открыть на сайте
                 </button>
