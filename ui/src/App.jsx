@@ -1,5 +1,4 @@
-import { useCallback } from 'react';
-import { useSelector, useStore } from 'react-redux';
+import { useDispatch, useSelector } from 'react-redux';
 import { LoginScreen } from './login/LoginScreen.jsx';
 import { useEventsSocket } from './shell/events/useEventsSocket.js';
 import { KeyBlocker } from './shell/KeyBlocker/KeyBlocker.jsx';
@@ -7,7 +6,7 @@ import { handleLink } from './shell/links/handleLink.js';
 import { useLinkListener } from './shell/links/useLinkListener.js';
 import { NavigationBar } from './shell/NavigationBar/NavigationBar.jsx';
 import { PageView } from './shell/PageView/PageView.jsx';
-import { restoreSession } from './shell/session/restoreSession.js';
+import { useSessionRestore } from './shell/session/useSessionRestore.js';
 import { useStartSteps } from './shell/session/useStartSteps.js';
 import { TitleBar } from './shell/TitleBar/TitleBar.jsx';
 import { UpdatePromptSlot } from './shell/UpdatePromptSlot/UpdatePromptSlot.jsx';
@@ -18,16 +17,14 @@ import { selectCurrentPage, selectFullscreen, selectUserInfo } from './store/sel
  * host, and the events socket of the signed-in user.
  */
 export function App() {
-  const store = useStore();
+  const dispatch = useDispatch();
   const fullscreen = useSelector(selectFullscreen);
   const userInfo = useSelector(selectUserInfo);
   const currentPage = useSelector(selectCurrentPage);
 
-  // Runs at start, after the login screen has stored tokens and after a sign-in link.
-  const restore = useCallback(() => restoreSession(store), [store]);
-
-  useStartSteps(store, restore);
-  useLinkListener((payload) => handleLink(payload, { dispatch: store.dispatch, restoreSession: restore }));
+  const restore = useSessionRestore();
+  useStartSteps(restore);
+  useLinkListener((payload) => handleLink(payload, { dispatch, restoreSession: restore }));
   const wsRef = useEventsSocket(userInfo);
 
   return (

@@ -5,8 +5,9 @@ import { apiClient } from './api/apiClient.js';
 import { readCookie } from './api/sessionCookies.js';
 import { EVENTS_WS_URL } from './config.js';
 import { PAGE_COMPONENTS } from './pages/pageTable.js';
-import { installHostFiles } from './persist/hostFiles.testkit.js';
-import { deferred, stubApi } from './shell/testing/apiStub.testkit.js';
+import { installHostFiles } from './test/hostFiles.js';
+import { deferred } from './test/deferred.js';
+import { stubApi } from './test/fakeApi.js';
 import { setUserInfo } from './store/commonSlice.js';
 import { actionLog, renderWithStore } from './test/renderWithStore.jsx';
 

@@ -1,8 +1,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApiClient } from './apiClient.js';
 import { readCookie } from './sessionCookies.js';
-import { startStandInService } from './standInService.testkit.js';
-import { fetchCurrentUser } from './userInfo.js';
+import { startStandInService } from '../test/standInService.js';
 
 let service;
 let client;
@@ -32,6 +31,9 @@ async function received() {
 
 const bearer = (token) => `Bearer ${token}`;
 
+/** The signed-in user's record, asked through the client under test. */
+const fetchCurrentUser = async () => (await client.get('users/me')).data;
+
 describe('apiClient request hook against the stand-in service', () => {
   it('without any cookie sends the request bare and renews nothing', async () => {
     const error = await client.get('users/me').catch((e) => e);
@@ -46,7 +48,7 @@ describe('apiClient request hook against the stand-in service', () => {
     setCookie('refresh', refreshToken);
     setCookie('refreshTime', String(Date.now()));
 
-    const user = await fetchCurrentUser(client);
+    const user = await fetchCurrentUser();
 
     expect(user.username).toBe('mira');
     expect(await received()).toEqual([['GET /api/users/me', bearer(accessToken), undefined]]);
@@ -57,7 +59,7 @@ describe('apiClient request hook against the stand-in service', () => {
     setCookie('refresh', oldRefresh);
     const before = Date.now();
 
-    const user = await fetchCurrentUser(client);
+    const user = await fetchCurrentUser();
 
     expect(user.username).toBe('demo');
     const [rotation, renewal, request, ...rest] = await received();
@@ -75,7 +77,7 @@ describe('apiClient request hook against the stand-in service', () => {
     expect(Number(readCookie('refreshTime'))).toBeLessThanOrEqual(Date.now());
 
     // The session is fresh again: the next request renews nothing.
-    await fetchCurrentUser(client);
+    await fetchCurrentUser();
     expect((await received()).slice(3)).toEqual([['GET /api/users/me', bearer(access), undefined]]);
   });
 
@@ -84,7 +86,7 @@ describe('apiClient request hook against the stand-in service', () => {
     setCookie('access', oldAccess);
     setCookie('refresh', oldRefresh);
 
-    await fetchCurrentUser(client);
+    await fetchCurrentUser();
 
     const rotatedAccess = readCookie('access');
     expect(rotatedAccess).not.toBe(oldAccess);
@@ -101,7 +103,7 @@ describe('apiClient request hook against the stand-in service', () => {
     setCookie('refresh', refreshToken);
     setCookie('refreshTime', refreshTime);
 
-    await fetchCurrentUser(client);
+    await fetchCurrentUser();
 
     const renewed = readCookie('access');
     expect(await received()).toEqual([
@@ -121,7 +123,7 @@ describe('apiClient request hook against the stand-in service', () => {
     setCookie('refresh', refreshToken);
     await service.flip('auth:refresh', 'access-only');
 
-    await fetchCurrentUser(client);
+    await fetchCurrentUser();
 
     const log = await received();
     expect(log[0]).toEqual(['POST /api/users/auth/refresh', undefined, { refreshToken }]);
@@ -161,7 +163,7 @@ describe('apiClient request hook against the stand-in service', () => {
     setCookie('refresh', refreshToken);
     await service.flip('drop:/api/users/auth/refresh', true);
 
-    const user = await fetchCurrentUser(client);
+    const user = await fetchCurrentUser();
 
     expect(user.username).toBe('demo');
     expect(console.error).toHaveBeenCalledTimes(1);

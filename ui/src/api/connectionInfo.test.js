@@ -16,7 +16,7 @@ describe('fetchConnectionInfo', () => {
     const fetchMock = vi.fn(answer);
     vi.stubGlobal('fetch', fetchMock);
 
-    await expect(fetchConnectionInfo('http://127.0.0.1:1/api/i')).resolves.toEqual(expected);
+    await expect(fetchConnectionInfo({ url: 'http://127.0.0.1:1/api/i' })).resolves.toEqual(expected);
     // A plain GET: no authorisation header, no options at all.
     expect(fetchMock.mock.calls).toEqual([['http://127.0.0.1:1/api/i']]);
   });

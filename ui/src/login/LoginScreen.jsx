@@ -1,11 +1,11 @@
 import { useState } from 'react';
 import { storeTokens } from '../api/sessionCookies.js';
-import { openPath } from '../persist/index.js';
+import { openPath } from '../shared/links.js';
 import { Loader } from '../shell/Loader/Loader.jsx';
 import { initialLoginMode } from './initialLoginMode.js';
 import { BrowserControls, EmailControls, MenuControls, PasswordControls } from './LoginFields.jsx';
 import { Logo } from './Logo.jsx';
-import { browserSignInUrl, requestEmailCode, signInWithEmailCode, signInWithPassword } from './loginRequests.js';
+import { browserSignInUrl, requestEmailCode, signInWithEmailCode, signInWithPassword } from '../api/signIn.js';
 
 /**
  * Shown while nobody is signed in. Every successful way in ends the same:

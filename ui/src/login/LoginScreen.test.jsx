@@ -6,7 +6,8 @@ import { apiClient } from '../api/apiClient.js';
 import { readCookie } from '../api/sessionCookies.js';
 import { WEBSITE_URL } from '../config.js';
 import { installFakeBridge } from '../test/fakeBridge.js';
-import { deferred, stubApi } from '../shell/testing/apiStub.testkit.js';
+import { deferred } from '../test/deferred.js';
+import { stubApi } from '../test/fakeApi.js';
 import { LoginScreen } from './LoginScreen.jsx';
 
 const ERROR = 'Ошибка авторизации. Проверьте данные';

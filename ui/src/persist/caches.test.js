@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installHostFiles } from './hostFiles.testkit.js';
+import { installHostFiles } from '../test/hostFiles.js';
 import { cacheTitle, cacheTitles, cacheUser, cacheUsers, getCachedTitle, getCachedUser } from './caches.js';
 
 const title = (id, name = `t${id}`) => ({ id, name });

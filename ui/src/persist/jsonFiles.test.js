@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installHostFiles } from './hostFiles.testkit.js';
+import { installHostFiles } from '../test/hostFiles.js';
 import { loadJson, saveJson } from './jsonFiles.js';
 
 describe('saveJson and loadJson', () => {

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installHostFiles } from './hostFiles.testkit.js';
+import { installHostFiles } from '../test/hostFiles.js';
 import { readJsonItem, restoreLocalStorage, setPersistentItem } from './localStorageMirror.js';
 
 const storageContents = () => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]));

@@ -1,33 +1,31 @@
 import { describe, expect, it } from 'vitest';
 import * as slice from './commonSlice.js';
 import * as selectors from './selectors.js';
+import { storeWith } from '../test/renderWithStore.jsx';
 import { createAppStore, exposeStoreForAutomation } from './store.js';
 
 const fields = (store) => store.getState().common.common;
 
 describe('store slice common', () => {
   it('starts on the home page with empty parameters and nothing loaded', () => {
-    expect(createAppStore().getState()).toStrictEqual({
-      common: {
-        common: {
-          fullscreen: false,
-          currentPage: 'index',
-          currentPageLoading: 'index',
-          pageProps: {},
-          currentAnime: undefined,
-          currentEpisodes: undefined,
-          currentEpisode: undefined,
-          currentTranslation: undefined,
-          currentQualities: undefined,
-          currentQuality: undefined,
-          skips: undefined,
-          playerMessage: undefined,
-          homePageLists: [],
-          userInfo: undefined,
-          internetInfo: undefined,
-        },
-      },
+    expect(slice.initialCommonState).toStrictEqual({
+      fullscreen: false,
+      currentPage: 'index',
+      currentPageLoading: 'index',
+      pageProps: {},
+      currentAnime: undefined,
+      currentEpisodes: undefined,
+      currentEpisode: undefined,
+      currentTranslation: undefined,
+      currentQualities: undefined,
+      currentQuality: undefined,
+      skips: undefined,
+      playerMessage: undefined,
+      homePageLists: [],
+      userInfo: undefined,
+      internetInfo: undefined,
     });
+    expect(createAppStore().getState()).toStrictEqual({ common: { common: slice.initialCommonState } });
   });
 
   // Action -> the one field it replaces with its payload.
@@ -94,11 +92,7 @@ describe('store slice common', () => {
 
   it('addHomeBlock removes every block of the same title, not only the first', () => {
     const twice = { title: 'Дубль', animes: [] };
-    const store = createAppStore({
-      preloadedState: {
-        common: { common: { ...slice.initialCommonState, homePageLists: [twice, { title: 'Другое', animes: [] }, twice] } },
-      },
-    });
+    const store = storeWith({ homePageLists: [twice, { title: 'Другое', animes: [] }, twice] });
     const latest = { title: 'Дубль', animes: [{ id: 9 }] };
 
     store.dispatch(slice.addHomeBlock(latest));

@@ -4,6 +4,14 @@ import { Provider } from 'react-redux';
 import { initialCommonState } from '../store/commonSlice.js';
 import { createAppStore } from '../store/store.js';
 
+/** A fresh store whose `common` fields start from the slice's initial state, overridden by `common`. */
+export function storeWith(common = {}, { extraMiddleware = [] } = {}) {
+  return createAppStore({
+    preloadedState: { common: { common: { ...initialCommonState, ...common } } },
+    extraMiddleware,
+  });
+}
+
 /**
  * Renders `ui` inside a fresh store (in strict mode, as the app runs) whose `common`
  * fields start from `common`. `actions` records every dispatched action in order.
@@ -14,10 +22,7 @@ export function renderWithStore(ui, { common = {} } = {}) {
     actions.push(action);
     return next(action);
   };
-  const store = createAppStore({
-    preloadedState: { common: { common: { ...initialCommonState, ...common } } },
-    extraMiddleware: [recorder],
-  });
+  const store = storeWith(common, { extraMiddleware: [recorder] });
   const result = render(
     <StrictMode>
       <Provider store={store}>{ui}</Provider>

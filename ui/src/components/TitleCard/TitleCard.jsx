@@ -1,4 +1,6 @@
-import { addRecentSearch, stripMarkup } from '../../persist/index.js';
+import { useDispatch } from 'react-redux';
+import { addRecentSearch } from '../../shared/recentSearches.js';
+import { stripMarkup } from '../../shared/text.js';
 import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
 import { cardPicture, cardTags } from './cardTags.js';
 import './titleCard.css';
@@ -6,14 +8,15 @@ import './titleCard.css';
 const cssUrl = (url) => `url("${String(url ?? '').replace(/["\\]/g, '\\$&')}")`;
 
 /** Opens a title: the title page starts empty and loads the record by id. */
-export function openTitle(dispatch, id) {
+function openTitle(dispatch, id) {
   dispatch(setCurrentAnime(undefined));
   dispatch(setPageProps({ id: Number(id) }));
   dispatch(setPage('anime'));
 }
 
 /** One title in every list of the client: picture with tags, then name and synopsis. */
-export function TitleCard({ anime, dispatch }) {
+export function TitleCard({ anime }) {
+  const dispatch = useDispatch();
   const name = anime.titles?.russian ?? '';
   const description = anime.description ? stripMarkup(anime.description) : 'Нет описания';
 

@@ -1,20 +1,14 @@
 import { fireEvent } from '@testing-library/react';
-import { useDispatch } from 'react-redux';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installHostFiles } from '../../persist/hostFiles.testkit.js';
+import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
-import { titleRecord } from '../fakeApi.testkit.js';
+import { titleRecord } from '../../test/fakeApi.js';
 import { TitleCard } from './TitleCard.jsx';
 
 function renderCard(anime) {
-  const rendered = renderWithStore(<Card anime={anime} />);
+  const rendered = renderWithStore(<TitleCard anime={anime} />);
   const q = (name) => rendered.container.querySelector(`.index-block-content-element-${name}`);
   return { ...rendered, q };
-}
-
-// The card takes the store's dispatch as a property, as every list passes it.
-function Card({ anime }) {
-  return <TitleCard anime={anime} dispatch={useDispatch()} />;
 }
 
 const tagsOf = (container) =>

@@ -1,24 +1,18 @@
-import { useState } from 'react';
-import { apiClient } from '../../api/apiClient.js';
-import { useOnChange } from '../../components/hooks/useOnChange.js';
-import { formatTime } from '../../persist/index.js';
+import { useDispatch } from 'react-redux';
+import { useRequest } from '../../api/useRequest.js';
+import { fetchSavedPosition } from '../../api/watchProgress.js';
+import { formatTime } from '../../shared/text.js';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 
 /** `watch_save` of the player page made from a saved position. */
 export const watchSaveOf = (save) => ({ animeId: save.episode.anime_id, episode: save.episode.number, time: save.time });
 
 /** Starts the title, or resumes it at the user's saved position. */
-export function ContinueButton({ anime, dispatch }) {
+export function ContinueButton({ anime }) {
+  const dispatch = useDispatch();
   const id = Number(anime.id);
-  const [save, setSave] = useState(undefined);
-
-  useOnChange(id, () => {
-    setSave(undefined);
-    apiClient
-      .get(`episodes/saves/anime/${id}?size=1`)
-      .then(({ data }) => setSave(Array.isArray(data) ? data[0] : undefined))
-      .catch(() => {}); // no saved position: the button starts from the beginning
-  });
+  // Without an answer (also while asking, or after a failure) the button starts from the beginning.
+  const { data: save } = useRequest(id, (signal) => fetchSavedPosition(id, { signal }));
 
   const play = () => {
     dispatch(setPageProps({ id, watch_save: save ? watchSaveOf(save) : undefined }));

@@ -1,8 +1,10 @@
+import { useDispatch } from 'react-redux';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 
 /** The title's episodes; a click opens the player at the start of that episode. */
-export function EpisodeList({ anime, episodes, loading, dispatch }) {
+export function EpisodeList({ anime, episodes, loading }) {
+  const dispatch = useDispatch();
   if (loading) {
     return (
       <div className="immersive-list-anime-page-episodes-loader">

@@ -1,9 +1,10 @@
 import { useRef, useState } from 'react';
-import { useDispatch, useSelector } from 'react-redux';
-import { ALT_WEBSITE_URL } from '../../config.js';
-import { openPath, stripMarkup } from '../../persist/index.js';
+import { useSelector } from 'react-redux';
+import { altWebsiteTitleUrl } from '../../api/website.js';
+import { openPath } from '../../shared/links.js';
+import { stripMarkup } from '../../shared/text.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
-import { selectCurrentAnime, selectInternetInfo, selectPageProps } from '../../store/selectors.js';
+import { selectCurrentAnime, selectInternetInfo } from '../../store/selectors.js';
 import { ContinueButton } from './ContinueButton.jsx';
 import { darken } from './darken.js';
 import { EpisodeList } from './EpisodeList.jsx';
@@ -18,14 +19,12 @@ const yearOf = (season) => (typeof season === 'string' ? (season.split('_')[1] ?
 
 /** Page "anime": one title over a background tinted with its poster's colour. */
 export function TitlePage() {
-  const dispatch = useDispatch();
-  const pageProps = useSelector(selectPageProps);
   const anime = useSelector(selectCurrentAnime);
   const country = useSelector(selectInternetInfo)?.country;
   const posterRef = useRef(null);
   const [fullView, setFullView] = useState(false);
 
-  useTitleLoading(pageProps, anime, dispatch);
+  useTitleLoading();
   const { episodes, loading } = useEpisodes(anime);
   const colour = usePosterColour(posterRef, anime?.poster);
 
@@ -73,11 +72,11 @@ export function TitlePage() {
               <div className="ban_alert">Данное аниме недоступно для просмотра в России и странах СНГ</div>
             ) : (
               <>
-                <ContinueButton anime={anime} dispatch={dispatch} />
+                <ContinueButton anime={anime} />
                 <button
                   type="button"
                   className="watch_button2"
-                  onClick={() => openPath(`${ALT_WEBSITE_URL}/anime/${Number(anime.id)}`)}
+                  onClick={() => openPath(altWebsiteTitleUrl(anime.id))}
                 >
                   Открыть на сайте
                 </button>
@@ -87,7 +86,7 @@ export function TitlePage() {
         </div>
       </div>
       <div className="immersive-list-anime-page-episodes">
-        <EpisodeList anime={anime} episodes={episodes} loading={loading} dispatch={dispatch} />
+        <EpisodeList anime={anime} episodes={episodes} loading={loading} />
       </div>
       <div
         className={`immersive-list-anime-poster-full-view-cont${fullView ? '' : ' hidden'}`}

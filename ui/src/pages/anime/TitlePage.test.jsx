@@ -1,14 +1,14 @@
-import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/apiClient.js';
-import { answerRequests, deferred, requestedPaths, titleRecord } from '../../components/fakeApi.testkit.js';
+import { deferred } from '../../test/deferred.js';
+import { answerRequests, titleRecord } from '../../test/fakeApi.js';
 import { ALT_WEBSITE_URL, CORS_PROXY_URL } from '../../config.js';
-import { installHostFiles } from '../../persist/hostFiles.testkit.js';
+import { setPageProps } from '../../store/commonSlice.js';
+import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
 import { averageColourHex } from './posterColour.js';
 import { TitlePage } from './TitlePage.jsx';
 
-vi.mock('../../api/apiClient.js', () => ({ apiClient: { get: vi.fn() } }));
 // The page cannot read pixels in jsdom; the colour of a "loaded" poster is given here.
 vi.mock('./posterColour.js', async (original) => ({ ...(await original()), averageColourHex: vi.fn() }));
 
@@ -35,7 +35,6 @@ const q = (container, name) => container.querySelector(`.${name}`);
 const text = (container, name) => q(container, name)?.textContent;
 
 beforeEach(() => {
-  apiClient.get.mockReset();
   averageColourHex.mockReset();
   vi.spyOn(console, 'log').mockImplementation(() => {});
   vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -44,7 +43,7 @@ beforeEach(() => {
 describe('TitlePage loading', () => {
   it('shows only the large loader until a record is known', () => {
     installHostFiles();
-    answerRequests(apiClient.get, answers({ 'anime/ids?ids=5': deferred().promise }));
+    answerRequests(answers({ 'anime/ids?ids=5': deferred().promise }));
     const { container } = renderWithStore(<TitlePage />, { common: { pageProps: { id: 5 } } });
 
     const loaders = container.querySelectorAll('.loader');
@@ -59,7 +58,7 @@ describe('TitlePage loading', () => {
       'animes.json': file([titleRecord(5, { titles: { russian: 'Из кеша' } }), titleRecord(6)]),
     });
     const fresh = deferred();
-    answerRequests(apiClient.get, answers({ 'anime/ids?ids=5': fresh.promise }));
+    const api = answerRequests(answers({ 'anime/ids?ids=5': fresh.promise }));
 
     const { container, state } = renderWithStore(<TitlePage />, { common: { pageProps: { id: '5' } } });
 
@@ -70,27 +69,52 @@ describe('TitlePage loading', () => {
     await waitFor(() => expect(host.json('animes.json').map((t) => [t.id, t.titles.russian])).toEqual([[6, 'Тайтл 6'], [5, 'Свежий']]));
     // One title request; the episodes again for the fresh record.
     await waitFor(() =>
-      expect(requestedPaths(apiClient.get).filter((p) => p.startsWith('episodes/anime'))).toEqual(['episodes/anime/5', 'episodes/anime/5']),
+      expect(api.paths().filter((p) => p.startsWith('episodes/anime'))).toEqual(['episodes/anime/5', 'episodes/anime/5']),
     );
-    expect(requestedPaths(apiClient.get).filter((p) => p.startsWith('anime/ids'))).toEqual(['anime/ids?ids=5']);
+    expect(api.paths().filter((p) => p.startsWith('anime/ids'))).toEqual(['anime/ids?ids=5']);
   });
 
   it('loads nothing when the store already holds the title, but still asks for episodes and the saved position', async () => {
     installHostFiles();
-    answerRequests(apiClient.get, answers());
+    const api = answerRequests(answers());
 
     renderWithStore(<TitlePage />, { common: { pageProps: { id: '5' }, currentAnime: titleRecord(5) } });
 
-    await waitFor(() => expect(requestedPaths(apiClient.get).sort()).toEqual(['episodes/anime/5', 'episodes/saves/anime/5?size=1']));
+    await waitFor(() => expect(api.paths().sort()).toEqual(['episodes/anime/5', 'episodes/saves/anime/5?size=1']));
   });
 
   it('a failed title request without a cached record keeps the loader', async () => {
     installHostFiles();
-    answerRequests(apiClient.get, answers({ 'anime/ids?ids=5': new Error('Network Error') }));
+    answerRequests(answers({ 'anime/ids?ids=5': new Error('Network Error') }));
     const { container } = renderWithStore(<TitlePage />, { common: { pageProps: { id: 5 } } });
 
     await waitFor(() => expect(console.error).toHaveBeenCalledWith('Title 5 failed to load:', expect.any(Error)));
     expect(container.querySelector('.loader').style.width).toBe('77px');
+  });
+
+  it('a second title opened while the first still loads wins, even when the first answers last', async () => {
+    installHostFiles();
+    const first = deferred();
+    const api = answerRequests({
+      'anime/ids?ids=1': first.promise,
+      'anime/ids?ids=2': [titleRecord(2)],
+      'episodes/anime/2': [episode(1, 2)],
+      'episodes/saves/anime/2?size=1': [],
+    });
+    const { container, store, state } = renderWithStore(<TitlePage />, { common: { pageProps: { id: 1 } } });
+    await waitFor(() => expect(api.paths()).toEqual(['anime/ids?ids=1']));
+
+    act(() => {
+      store.dispatch(setPageProps({ id: 2 }));
+    });
+    await waitFor(() => expect(text(container, 'title-content-title')).toBe('Тайтл 2'));
+    first.resolve([titleRecord(1)]);
+    await act(async () => {});
+
+    expect(text(container, 'title-content-title')).toBe('Тайтл 2');
+    expect(state().currentAnime.id).toBe(2);
+    expect(text(container, 'watch_button')).toBe('Смотреть');
+    expect(api.aborted.map((r) => r.url)).toEqual(['anime/ids?ids=1']);
   });
 });
 
@@ -98,7 +122,7 @@ describe('TitlePage head', () => {
   const show = (fields, common = {}) => {
     installHostFiles();
     const anime = titleRecord(5, fields);
-    answerRequests(apiClient.get, answers({ 'anime/ids?ids=5': [anime] }));
+    answerRequests(answers({ 'anime/ids?ids=5': [anime] }));
     return renderWithStore(<TitlePage />, { common: { pageProps: { id: 5 }, currentAnime: anime, ...common } });
   };
 
@@ -184,8 +208,8 @@ describe('TitlePage head', () => {
 describe('TitlePage playback buttons', () => {
   const open = (overrides) => {
     installHostFiles();
-    answerRequests(apiClient.get, answers(overrides));
-    return renderWithStore(<TitlePage />, { common: { pageProps: { id: 5 }, currentAnime: titleRecord(5) } });
+    const api = answerRequests(answers(overrides));
+    return { api, ...renderWithStore(<TitlePage />, { common: { pageProps: { id: 5 }, currentAnime: titleRecord(5) } }) };
   };
   const playerActions = (actions) => actionLog(actions).filter(([type]) => type !== 'common/setCurrentAnime');
 
@@ -194,8 +218,8 @@ describe('TitlePage playback buttons', () => {
     ['no saved position', 'Смотреть', [], undefined],
     ['a failed request', 'Смотреть', new Error('Request failed with status code 401'), undefined],
   ])('with %s the button reads %j and opens the player with that position', async (_, label, answer, watchSave) => {
-    const { container, actions } = open({ 'episodes/saves/anime/5?size=1': answer });
-    await waitFor(() => expect(apiClient.get).toHaveBeenCalledWith('episodes/saves/anime/5?size=1'));
+    const { api, container, actions } = open({ 'episodes/saves/anime/5?size=1': answer });
+    await waitFor(() => expect(api.paths()).toContain('episodes/saves/anime/5?size=1'));
     await waitFor(() => expect(text(container, 'watch_button')).toBe(label));
 
     fireEvent.click(q(container, 'watch_button'));

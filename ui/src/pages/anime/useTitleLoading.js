@@ -1,50 +1,50 @@
-import { useState } from 'react';
-import { apiClient } from '../../api/apiClient.js';
-import { useOnChange } from '../../components/hooks/useOnChange.js';
-import { cacheTitle, getCachedTitle } from '../../persist/index.js';
+import { useDispatch, useSelector } from 'react-redux';
+import { isAborted, logFailure } from '../../api/apiError.js';
+import { fetchEpisodes, fetchTitle } from '../../api/title.js';
+import { useRequest } from '../../api/useRequest.js';
+import { cacheTitle, getCachedTitle } from '../../persist/caches.js';
 import { setCurrentAnime } from '../../store/commonSlice.js';
+import { selectCurrentAnime, selectPageProps } from '../../store/selectors.js';
 
 /**
  * Loads the title named by the page parameters into the store's currentAnime:
  * the cached record first, then the service's. Nothing is loaded when the store
- * already holds that title (a title link to the title on screen).
+ * already holds that title (a title link to the title on screen). New parameters
+ * (another title link) abort the load of the previous ones.
  */
-export function useTitleLoading(pageProps, currentAnime, dispatch) {
-  useOnChange(pageProps, async () => {
+export function useTitleLoading() {
+  const dispatch = useDispatch();
+  const pageProps = useSelector(selectPageProps);
+  const currentAnime = useSelector(selectCurrentAnime);
+  useRequest(pageProps, async (signal) => {
     if (pageProps?.id === undefined || pageProps?.id === null) return;
     const id = Number(pageProps.id);
     if (currentAnime && Number(currentAnime.id) === id) return;
 
     const cached = await getCachedTitle(id);
+    if (signal.aborted) return;
     if (cached) dispatch(setCurrentAnime(cached));
     try {
-      const { data } = await apiClient.get(`anime/ids?ids=${id}`);
-      const fresh = Array.isArray(data) ? data[0] : undefined;
+      const fresh = await fetchTitle(id, { signal });
       if (fresh) {
         dispatch(setCurrentAnime(fresh));
         cacheTitle(fresh);
       }
     } catch (error) {
-      console.error(`Title ${id} failed to load:`, error);
+      if (!isAborted(error)) console.error(`Title ${id} failed to load:`, error);
     }
   });
 }
 
-/** The episode list of the current title, asked again each time the record changes. */
+/**
+ * The episode list of the current title, asked again each time the record changes
+ * (also from the cached record to the fresh one). A failure keeps the list shown before.
+ */
 export function useEpisodes(currentAnime) {
-  const [episodes, setEpisodes] = useState([]);
-  const [loading, setLoading] = useState(false);
-  useOnChange(currentAnime, () => {
-    if (!currentAnime) return;
-    setLoading(true);
-    apiClient
-      .get(`episodes/anime/${Number(currentAnime.id)}`)
-      .then(({ data }) => {
-        if (!Array.isArray(data)) throw new TypeError('the episode list is no list');
-        setEpisodes(data);
-      })
-      .catch((error) => console.error('Episodes failed to load:', error))
-      .finally(() => setLoading(false));
-  });
+  const { data: episodes = [], busy: loading } = useRequest(
+    currentAnime,
+    (signal, anime) => fetchEpisodes(Number(anime.id), { signal }).catch(logFailure('Episodes failed to load:')),
+    { keepData: true },
+  );
   return { episodes, loading };
 }

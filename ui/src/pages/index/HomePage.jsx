@@ -1,6 +1,6 @@
+import { useRequest } from '../../api/useRequest.js';
 import { WEBSITE_URL } from '../../config.js';
-import { useOnChange } from '../../components/hooks/useOnChange.js';
-import { setRichPresence } from '../../persist/index.js';
+import { setRichPresence } from '../../shared/richPresence.js';
 import { columnsForWidth } from './columnsForWidth.js';
 import { HOME_LISTS } from './homeLists.js';
 import { HomeList } from './HomeList.jsx';
@@ -17,9 +17,8 @@ function websiteHost() {
 /** Page "index": the four fixed lists of the catalogue. */
 export function HomePage() {
   const width = useWindowWidth();
-  useOnChange('mounted', () => {
-    setRichPresence('Смотрит аниме в 4К', `на ${websiteHost()}`);
-  });
+  // Once per visit (a host call; strict mode's trial remount must not repeat it).
+  useRequest('home page', () => setRichPresence('Смотрит аниме в 4К', `на ${websiteHost()}`));
 
   const columnsCount = columnsForWidth(width);
   return (

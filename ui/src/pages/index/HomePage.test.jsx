@@ -1,12 +1,10 @@
 import { act, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/apiClient.js';
-import { answerRequests, deferred, requestedPaths, titleRecord } from '../../components/fakeApi.testkit.js';
-import { installHostFiles } from '../../persist/hostFiles.testkit.js';
+import { deferred } from '../../test/deferred.js';
+import { answerRequests, titleRecord } from '../../test/fakeApi.js';
+import { installHostFiles } from '../../test/hostFiles.js';
 import { renderWithStore } from '../../test/renderWithStore.jsx';
 import { HomePage } from './HomePage.jsx';
-
-vi.mock('../../api/apiClient.js', () => ({ apiClient: { get: vi.fn() } }));
 
 const PATHS = [
   'anime/filter?size=15&page=0&in_rotate=true',
@@ -35,7 +33,6 @@ let originalWidth;
 beforeEach(() => {
   originalWidth = window.innerWidth;
   window.innerWidth = 1024;
-  apiClient.get.mockReset();
   vi.spyOn(console, 'log').mockImplementation(() => {});
   vi.spyOn(console, 'error').mockImplementation(() => {});
 });
@@ -51,7 +48,7 @@ describe('HomePage', () => {
       'animes.json': file([titleRecord(200, { titles: { russian: 'Кешированный' } })]),
     });
     const held = PATHS.map(() => deferred());
-    answerRequests(apiClient.get, Object.fromEntries(PATHS.map((p, i) => [p, held[i].promise])));
+    const api = answerRequests(Object.fromEntries(PATHS.map((p, i) => [p, held[i].promise])));
 
     const { container, state } = renderWithStore(<HomePage />);
 
@@ -64,7 +61,7 @@ describe('HomePage', () => {
         { heading: HEADINGS[3], busy: true, cards: [] },
       ]),
     );
-    expect(requestedPaths(apiClient.get)).toEqual(PATHS);
+    expect(api.paths()).toEqual(PATHS);
 
     held[0].resolve(titles(200, 3));
     held[1].resolve(titles(210, 1));
@@ -93,18 +90,18 @@ describe('HomePage', () => {
 
   it('a failed request keeps the cached cards and the spinner', async () => {
     installHostFiles({ 'home_3.json': file(titles(1, 2)) });
-    answerRequests(apiClient.get, Object.fromEntries(PATHS.map((p) => [p, new Error('Request failed with status code 500')])));
+    const api = answerRequests(Object.fromEntries(PATHS.map((p) => [p, new Error('Request failed with status code 500')])));
 
     const { container } = renderWithStore(<HomePage />);
 
-    await waitFor(() => expect(apiClient.get).toHaveBeenCalledTimes(4));
+    await waitFor(() => expect(api.requests).toHaveLength(4));
     await waitFor(() => expect(console.error).toHaveBeenCalledTimes(4 + 3)); // three missing cache files, four failures
     expect(lists(container)[3]).toEqual({ heading: HEADINGS[3], busy: true, cards: [1, 2] });
   });
 
   it('shows two rows of cards for the window width and follows resizing', async () => {
     installHostFiles();
-    answerRequests(apiClient.get, Object.fromEntries(PATHS.map((p, i) => [p, titles(i * 100, 15)])));
+    answerRequests(Object.fromEntries(PATHS.map((p, i) => [p, titles(i * 100, 15)])));
     const added = vi.spyOn(window, 'addEventListener');
     const removed = vi.spyOn(window, 'removeEventListener');
 
@@ -129,7 +126,7 @@ describe('HomePage', () => {
 
   it('shows the lists the store already holds before anything is read', () => {
     installHostFiles();
-    answerRequests(apiClient.get, Object.fromEntries(PATHS.map((p) => [p, deferred().promise])));
+    answerRequests(Object.fromEntries(PATHS.map((p) => [p, deferred().promise])));
     const kept = HEADINGS.map((title, i) => ({ title, animes: titles(i * 10, 3) }));
 
     const { container } = renderWithStore(<HomePage />, { common: { homePageLists: [...kept].reverse() } });
@@ -139,7 +136,7 @@ describe('HomePage', () => {
 
   it('tells Discord what the user does, naming the website host', async () => {
     const host = installHostFiles();
-    answerRequests(apiClient.get, Object.fromEntries(PATHS.map((p) => [p, []])));
+    answerRequests(Object.fromEntries(PATHS.map((p) => [p, []])));
 
     renderWithStore(<HomePage />);
 

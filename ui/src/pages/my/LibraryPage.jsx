@@ -1,32 +1,16 @@
-import { useState } from 'react';
-import { useDispatch } from 'react-redux';
-import { apiClient } from '../../api/apiClient.js';
+import { logFailure } from '../../api/apiError.js';
+import { fetchLibraryTitles } from '../../api/library.js';
+import { useRequest } from '../../api/useRequest.js';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
-import { useOnChange } from '../../components/hooks/useOnChange.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 
-export const LIBRARY_SIZE = 15;
+const NO_TITLES = [];
 
 /** Page "my": the titles the user watched most recently, as the service keeps them. */
 export function LibraryPage() {
-  const dispatch = useDispatch();
-  const [titles, setTitles] = useState([]);
-  const [loading, setLoading] = useState(false);
-
-  useOnChange('mounted', async () => {
-    setLoading(true);
-    try {
-      const { data: ids } = await apiClient.get('episodes/saves/recently');
-      if (!Array.isArray(ids)) throw new TypeError('the watch history is no list');
-      const { data } = await apiClient.get(`anime/ids?ids=${ids.slice(0, LIBRARY_SIZE).join(',')}`);
-      if (!Array.isArray(data)) throw new TypeError('anime/ids answered no list');
-      setTitles(data);
-    } catch (error) {
-      console.error('Library failed to load:', error);
-    } finally {
-      setLoading(false);
-    }
-  });
+  const { data: titles = NO_TITLES, busy: loading } = useRequest('library', (signal) =>
+    fetchLibraryTitles({ signal }).catch(logFailure('Library failed to load:')),
+  );
 
   return (
     <div className="index-block page-my">
@@ -40,7 +24,7 @@ export function LibraryPage() {
       </div>
       <div className="index-block-content">
         {titles.map((anime) => (
-          <TitleCard key={anime.id} anime={anime} dispatch={dispatch} />
+          <TitleCard key={anime.id} anime={anime} />
         ))}
       </div>
     </div>

@@ -1,10 +1,12 @@
-import { addRecentSearch, removeRecentSearch } from '../../persist/index.js';
+import { useDispatch } from 'react-redux';
+import { addRecentSearch, removeRecentSearch } from '../../shared/recentSearches.js';
 import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
 
 const cssUrl = (url) => `url("${String(url ?? '').replace(/["\\]/g, '\\$&')}")`;
 
 /** The titles opened lately, newest first: open one, or drop it from the list. */
-export function RecentList({ entries, setEntries, dispatch }) {
+export function RecentList({ entries, setEntries }) {
+  const dispatch = useDispatch();
   const open = (entry) => {
     dispatch(setCurrentAnime(undefined));
     dispatch(setPageProps({ id: entry.anime_id }));

@@ -1,19 +1,16 @@
 import { useRef, useState } from 'react';
-import { useDispatch } from 'react-redux';
-import { apiClient } from '../../api/apiClient.js';
+import { searchTitles } from '../../api/search.js';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
-import { cacheTitles, getRecentSearches } from '../../persist/index.js';
+import { cacheTitles } from '../../persist/caches.js';
+import { getRecentSearches } from '../../shared/recentSearches.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { RecentList } from './RecentList.jsx';
 import './searchPage.css';
 
 export const SEARCH_DELAY_MS = 1500;
 
-export const searchPath = (text) => `anime/search?keyword=${encodeURIComponent(text)}&limit=10&page=0`;
-
 /** Page "search": titles by name after a pause in typing; the recent titles while the field is empty. */
 export function SearchPage() {
-  const dispatch = useDispatch();
   const [text, setText] = useState('');
   const [results, setResults] = useState([]);
   const [busy, setBusy] = useState(false);
@@ -30,8 +27,7 @@ export function SearchPage() {
       return;
     }
     try {
-      const { data } = await apiClient.get(searchPath(keyword));
-      if (!Array.isArray(data)) throw new TypeError('the search answered no list');
+      const data = await searchTitles(keyword);
       setBusy(false);
       setResults(data);
       cacheTitles(data).catch((error) => console.error(error));
@@ -64,11 +60,11 @@ export function SearchPage() {
       {text !== '' ? (
         <div className="index-block-content">
           {results.map((anime) => (
-            <TitleCard key={anime.id} anime={anime} dispatch={dispatch} />
+            <TitleCard key={anime.id} anime={anime} />
           ))}
         </div>
       ) : (
-        <RecentList entries={recent} setEntries={setRecent} dispatch={dispatch} />
+        <RecentList entries={recent} setEntries={setRecent} />
       )}
     </div>
   );

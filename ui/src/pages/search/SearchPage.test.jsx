@@ -1,12 +1,11 @@
 import { act, fireEvent } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/apiClient.js';
-import { answerRequests, deferred, requestedPaths, titleRecord } from '../../components/fakeApi.testkit.js';
-import { installHostFiles } from '../../persist/hostFiles.testkit.js';
+import { deferred } from '../../test/deferred.js';
+import { answerRequests, titleRecord } from '../../test/fakeApi.js';
+import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
-import { SearchPage, searchPath } from './SearchPage.jsx';
-
-vi.mock('../../api/apiClient.js', () => ({ apiClient: { get: vi.fn() } }));
+import { searchPath } from '../../api/search.js';
+import { SearchPage } from './SearchPage.jsx';
 
 const wait = (ms) => act(() => vi.advanceTimersByTimeAsync(ms));
 
@@ -27,7 +26,6 @@ function renderSearch() {
 beforeEach(() => {
   vi.useFakeTimers();
   localStorage.clear();
-  apiClient.get.mockReset();
   vi.spyOn(console, 'log').mockImplementation(() => {});
   vi.spyOn(console, 'error').mockImplementation(() => {});
 });
@@ -35,7 +33,7 @@ beforeEach(() => {
 describe('SearchPage delayed search', () => {
   it('only a pause of 1.5 s sends a request: abc, pause, then def within a second sends two', async () => {
     installHostFiles();
-    answerRequests(apiClient.get, { [searchPath('abc')]: [titleRecord(1)], [searchPath('abcdef')]: [titleRecord(2)] });
+    const api = answerRequests({ [searchPath('abc')]: [titleRecord(1)], [searchPath('abcdef')]: [titleRecord(2)] });
     const page = renderSearch();
 
     page.type('a');
@@ -44,30 +42,30 @@ describe('SearchPage delayed search', () => {
     await wait(400);
     page.type('abc');
     await wait(1499);
-    expect(apiClient.get).not.toHaveBeenCalled();
+    expect(api.requests).toEqual([]);
     await wait(1);
-    expect(requestedPaths(apiClient.get)).toEqual(['anime/search?keyword=abc&limit=10&page=0']);
+    expect(api.paths()).toEqual(['anime/search?keyword=abc&limit=10&page=0']);
 
     for (const text of ['abcd', 'abcde', 'abcdef']) {
       page.type(text);
       await wait(300);
     }
     await wait(1199);
-    expect(apiClient.get).toHaveBeenCalledTimes(1);
+    expect(api.requests).toHaveLength(1);
     await wait(1);
-    expect(requestedPaths(apiClient.get)).toEqual([
+    expect(api.paths()).toEqual([
       'anime/search?keyword=abc&limit=10&page=0',
       'anime/search?keyword=abcdef&limit=10&page=0',
     ]);
     await wait(5000);
-    expect(apiClient.get).toHaveBeenCalledTimes(2);
+    expect(api.requests).toHaveLength(2);
     expect(page.cards()).toEqual(['Тайтл 2']);
   });
 
   it('clearing the field cancels the pending search and shows the recent list again', async () => {
     installHostFiles();
     localStorage.setItem('search_recent', JSON.stringify([{ anime_id: 7, title: 'Сад семи лун', pic: 'p7' }]));
-    answerRequests(apiClient.get, { [searchPath('сад')]: [titleRecord(7)] });
+    const api = answerRequests({ [searchPath('сад')]: [titleRecord(7)] });
     const page = renderSearch();
 
     page.type('сад');
@@ -80,7 +78,7 @@ describe('SearchPage delayed search', () => {
     page.type('');
     await wait(3000);
 
-    expect(requestedPaths(apiClient.get)).toEqual([searchPath('сад')]);
+    expect(api.paths()).toEqual([searchPath('сад')]);
     expect(page.cards()).toEqual([]);
     expect(page.recent()).toEqual(['Сад семи лун']);
     expect(page.busy()).toBe(false);
@@ -89,17 +87,17 @@ describe('SearchPage delayed search', () => {
 
   it('a text with "&" and "#" is sent whole as the keyword', async () => {
     installHostFiles();
-    answerRequests(apiClient.get, { 'anime/search?keyword=a%26b%23c%20d&limit=10&page=0': [] });
+    const api = answerRequests({ 'anime/search?keyword=a%26b%23c%20d&limit=10&page=0': [] });
     const page = renderSearch();
     page.type('a&b#c d');
     await wait(1500);
-    expect(requestedPaths(apiClient.get)).toEqual(['anime/search?keyword=a%26b%23c%20d&limit=10&page=0']);
+    expect(api.paths()).toEqual(['anime/search?keyword=a%26b%23c%20d&limit=10&page=0']);
   });
 
   it('shows the typed text and a loader while busy, then the cards, which join the title cache', async () => {
     const host = installHostFiles({ 'animes.json': JSON.stringify([titleRecord(1)]) });
     const answer = deferred();
-    answerRequests(apiClient.get, { [searchPath('клинок')]: answer.promise });
+    answerRequests({ [searchPath('клинок')]: answer.promise });
     const page = renderSearch();
     expect(page.headingText()).toBe('Начните писать');
     expect(page.busy()).toBe(false);
@@ -120,7 +118,7 @@ describe('SearchPage delayed search', () => {
 
   it('a failed search clears the loader and keeps the previous results', async () => {
     installHostFiles();
-    answerRequests(apiClient.get, { [searchPath('кафе')]: [titleRecord(12)], [searchPath('кафе п')]: new Error('Network Error') });
+    answerRequests({ [searchPath('кафе')]: [titleRecord(12)], [searchPath('кафе п')]: new Error('Network Error') });
     const page = renderSearch();
     page.type('кафе');
     await wait(1500);
@@ -132,12 +130,12 @@ describe('SearchPage delayed search', () => {
 
   it('a search pending when the page is left is still sent and still fills the title cache', async () => {
     const host = installHostFiles();
-    answerRequests(apiClient.get, { [searchPath('орбита')]: [titleRecord(20)] });
+    const api = answerRequests({ [searchPath('орбита')]: [titleRecord(20)] });
     const page = renderSearch();
     page.type('орбита');
     page.unmount();
     await wait(1500);
-    expect(requestedPaths(apiClient.get)).toEqual([searchPath('орбита')]);
+    expect(api.paths()).toEqual([searchPath('орбита')]);
     await vi.waitFor(() => expect(host.json('animes.json').map((t) => t.id)).toEqual([20]));
   });
 });

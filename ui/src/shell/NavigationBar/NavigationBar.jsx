@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
+import { avatarUrl } from '../../api/media.js';
 import { clearSessionCookies } from '../../api/sessionCookies.js';
-import { MEDIA_BASE_URL } from '../../config.js';
 import { setPage, setPageProps, setUserInfo } from '../../store/commonSlice.js';
 import { selectCurrentPage, selectUserInfo } from '../../store/selectors.js';
 
@@ -11,10 +11,6 @@ const BUTTONS = [
   { icon: 'bookmark', label: 'Библиотека', page: 'my' },
   { icon: 'group_search', label: 'Друзья', page: 'friends' },
 ];
-
-function avatarUrl(username) {
-  return `${MEDIA_BASE_URL}media/user/${username}/60`;
-}
 
 export function NavigationBar() {
   const dispatch = useDispatch();

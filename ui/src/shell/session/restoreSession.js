@@ -1,6 +1,7 @@
 import { fetchConnectionInfo as fetchConnectionInfoFromService } from '../../api/connectionInfo.js';
-import { fetchCurrentUser } from '../../api/userInfo.js';
-import { loadJson, saveJson } from '../../persist/index.js';
+import { ApiError } from '../../api/apiError.js';
+import { fetchCurrentUser } from '../../api/users.js';
+import { loadJson, saveJson } from '../../persist/jsonFiles.js';
 import { setInternetInfo, setUserInfo } from '../../store/commonSlice.js';
 import { selectUserInfo } from '../../store/selectors.js';
 
@@ -19,7 +20,7 @@ async function refreshUser(dispatch, fetchUser) {
   try {
     user = await fetchUser();
   } catch (error) {
-    if (error?.response?.status === 403) {
+    if (error instanceof ApiError && error.status === 403) {
       dispatch(setUserInfo(undefined)); // the session is refused: back to the login screen
       return;
     }

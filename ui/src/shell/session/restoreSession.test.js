@@ -1,18 +1,16 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../api/apiClient.js';
 import { CONNECTION_INFO_URL } from '../../config.js';
-import { installHostFiles } from '../../persist/hostFiles.testkit.js';
-import { initialCommonState } from '../../store/commonSlice.js';
-import { createAppStore } from '../../store/store.js';
-import { deferred, stubApi } from '../testing/apiStub.testkit.js';
+import { installHostFiles } from '../../test/hostFiles.js';
+import { deferred } from '../../test/deferred.js';
+import { stubApi } from '../../test/fakeApi.js';
+import { storeWith } from '../../test/renderWithStore.jsx';
 import { restoreSession } from './restoreSession.js';
 
 const cached = { id: 'u-1', username: 'mira', level: 3 };
 const fresh = { id: 'u-1', username: 'mira', level: 4, sub: true };
 const connection = { country: 'RU', city: 'Москва', ip: '10.0.0.7' };
 
-const storeWith = (common = {}) =>
-  createAppStore({ preloadedState: { common: { common: { ...initialCommonState, ...common } } } });
 const fields = (store) => store.getState().common.common;
 
 /** The connection-information request answered by `answer(url, init)`; the calls are kept. */

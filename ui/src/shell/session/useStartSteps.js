@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'react';
+import { useStore } from 'react-redux';
 import { readCookie } from '../../api/sessionCookies.js';
-import { restoreLocalStorage } from '../../persist/index.js';
+import { restoreLocalStorage } from '../../persist/localStorageMirror.js';
 import { selectUserInfo } from '../../store/selectors.js';
 
 /**
@@ -8,7 +9,8 @@ import { selectUserInfo } from '../../store/selectors.js';
  * when nobody is in the store yet and a non-empty `refresh` cookie exists. Runs once
  * per mount, also under strict mode's trial remount.
  */
-export function useStartSteps(store, restoreSession) {
+export function useStartSteps(restoreSession) {
+  const store = useStore();
   const started = useRef(false);
   useEffect(() => {
     if (started.current) return;

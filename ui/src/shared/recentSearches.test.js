@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installHostFiles } from './hostFiles.testkit.js';
+import { installHostFiles } from '../test/hostFiles.js';
 import { addRecentSearch, getRecentSearches, removeRecentSearch } from './recentSearches.js';
 
 const entry = (id) => ({ anime_id: id, title: `Аниме ${id}`, pic: `http://127.0.0.1:47380/media/p/${id}.jpg` });

@@ -1,3 +1,4 @@
+// User settings read by more than one feature (the settings page edits them; localStorage holds them).
 const DEFAULT_SKIP_SECONDS = 80;
 
 /** The manual skip length in seconds: "skipTime" when it lies in 10..300, otherwise 80. */

@@ -1,5 +1,7 @@
-import { apiClient } from '../api/apiClient.js';
 import { WEBSITE_URL } from '../config.js';
+import { request } from './request.js';
+
+// Signing in: by password, by a code mailed to the user, or on the website in the browser.
 
 // The website page the e-mail's link leads to.
 export const emailRedirectUrl = () => `${WEBSITE_URL}auth/email`;
@@ -24,19 +26,17 @@ export function tokensOf(answer) {
   return isToken(accessToken) && isToken(refreshToken) ? { accessToken, refreshToken } : null;
 }
 
-/** Resolves with the token pair or null (an answer without both tokens); rejects on failure. */
-export async function signInWithPassword(username, password, client = apiClient) {
-  const answer = await client.post('app2/auth/login', { username, password });
-  return tokensOf(answer.data);
+/** Resolves with the token pair or null (an answer without both tokens); rejects with an ApiError. */
+export async function signInWithPassword(username, password, { signal } = {}) {
+  return tokensOf(await request('POST', 'app2/auth/login', { body: { username, password }, signal }));
 }
 
-/** Asks the service to mail a sign-in code; resolves on any 2xx answer. */
-export async function requestEmailCode(email, client = apiClient) {
-  await client.post('app2/auth/email/send', { redirect: emailRedirectUrl(), email });
+/** Asks the service to mail a sign-in code; resolves on any 2xx answer, rejects with an ApiError. */
+export async function requestEmailCode(email, { signal } = {}) {
+  await request('POST', 'app2/auth/email/send', { body: { redirect: emailRedirectUrl(), email }, signal });
 }
 
-/** Sends the cleaned code; resolves with the token pair or null, rejects on failure. */
-export async function signInWithEmailCode(code, client = apiClient) {
-  const answer = await client.post('app2/auth/email/login', { code: cleanEmailCode(code) });
-  return tokensOf(answer.data);
+/** Sends the cleaned code; resolves with the token pair or null, rejects with an ApiError. */
+export async function signInWithEmailCode(code, { signal } = {}) {
+  return tokensOf(await request('POST', 'app2/auth/email/login', { body: { code: cleanEmailCode(code) }, signal }));
 }

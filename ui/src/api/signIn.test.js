@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { apiClient } from '../api/apiClient.js';
 import { WEBSITE_URL } from '../config.js';
-import { stubApi } from '../shell/testing/apiStub.testkit.js';
-import { cleanEmailCode, requestEmailCode, signInWithEmailCode, signInWithPassword, tokensOf } from './loginRequests.js';
+import { stubApi } from '../test/fakeApi.js';
+import { apiClient } from './apiClient.js';
+import { cleanEmailCode, requestEmailCode, signInWithEmailCode, signInWithPassword, tokensOf } from './signIn.js';
 
 describe('cleanEmailCode', () => {
   // The first "L", "l", "R" and "r" go, each at most once; everything else stays.
@@ -54,7 +54,7 @@ describe('sign-in requests', () => {
 
   it('a refusal rejects, so the screen can show its error line', async () => {
     stubApi(apiClient, () => ({ status: 401, data: { error: 'wrong' } }));
-    await expect(signInWithPassword('demo', 'x')).rejects.toMatchObject({ response: { status: 401 } });
-    await expect(requestEmailCode('x@y')).rejects.toMatchObject({ response: { status: 401 } });
+    await expect(signInWithPassword('demo', 'x')).rejects.toMatchObject({ name: 'ApiError', status: 401, cause: { response: { status: 401 } } });
+    await expect(requestEmailCode('x@y')).rejects.toMatchObject({ name: 'ApiError', status: 401, cause: { response: { status: 401 } } });
   });
 });

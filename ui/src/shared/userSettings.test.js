@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { getSkipTime } from './settings.js';
+import { getSkipTime } from './userSettings.js';
 
 describe('getSkipTime', () => {
   beforeEach(() => localStorage.clear());

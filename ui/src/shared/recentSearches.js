@@ -1,4 +1,5 @@
-import { readJsonItem, setPersistentItem } from './localStorageMirror.js';
+// The recently opened titles: written by a click on any title card, listed by the search page.
+import { readJsonItem, setPersistentItem } from '../persist/localStorageMirror.js';
 
 const KEY = 'search_recent';
 const LIMIT = 5;

@@ -1,4 +1,4 @@
-import { installFakeBridge } from '../test/fakeBridge.js';
+import { installFakeBridge } from './fakeBridge.js';
 
 /**
  * A fake host whose JSON store is an in-memory map of file name -> text, answering

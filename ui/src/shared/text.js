@@ -1,3 +1,4 @@
+// Formatting shared by the pages: times, description markup, two-digit numbers.
 /** The value as text, with "0" in front when that text is one character long. */
 export function pad2(value) {
   const text = String(value);

@@ -1,0 +1,39 @@
+import { useDispatch } from 'react-redux';
+import { logFailure } from '../../api/apiError.js';
+import { fetchHomeList } from '../../api/catalogue.js';
+import { useRequest } from '../../api/useRequest.js';
+import { cacheTitles } from '../../persist/caches.js';
+import { loadJson, saveJson } from '../../persist/jsonFiles.js';
+import { addHomeBlock } from '../../store/commonSlice.js';
+
+/**
+ * Loads one home list into the store: the records of its cache file first, then the
+ * service's answer, which also refreshes the cache file and the title cache. The request
+ * is sent once the cache has been read. Returns whether the list's spinner shows: while
+ * the request runs, and for good once it has failed (the cached cards stay).
+ */
+export function useHomeList({ number, heading, cacheFile }) {
+  const dispatch = useDispatch();
+  const show = (animes) => dispatch(addHomeBlock({ title: heading, animes }));
+
+  const cache = useRequest(number, async (signal) => {
+    let cached;
+    try {
+      cached = await loadJson(cacheFile);
+    } catch {
+      return; // no cache yet: the list starts empty (loadJson has logged why)
+    }
+    if (signal.aborted) return;
+    if (Array.isArray(cached)) show(cached);
+    else console.error(`${cacheFile} holds no list; ignored`);
+  });
+
+  const fresh = useRequest(cache.busy ? null : number, async (signal) => {
+    const titles = await fetchHomeList(number, { signal }).catch(logFailure(`Home list "${heading}" failed:`));
+    show(titles);
+    saveJson(cacheFile, titles);
+    cacheTitles(titles).catch((error) => console.error(error));
+  });
+
+  return fresh.busy || fresh.error !== undefined;
+}
