@@ -92,8 +92,12 @@ class Host {
          std::string(kIdentifier), std::string(kLinkScheme)});
   }
 
-  // One attempt to reach Discord, kept for the whole run.
-  void connect_presence() { presence_.client = discord::connect_once(config::compiled_settings().discord_client_id); }
+  // One attempt to reach Discord, kept for the whole run; without Discord the run goes on
+  // without presence, silently.
+  void connect_presence() {
+    auto client = discord::connect_once(config::compiled_settings().discord_client_id, discord::system_ipc_deps());
+    if (client) presence_.client = std::move(*client);
+  }
 
   // The router of the program's own commands.
   void install_own_commands() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -11,6 +12,9 @@ namespace velmora::platform {
 // Runs `work` on a new thread with the given stack size and waits for it.
 // Returns false when the thread cannot be started.
 bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& work);
+
+// This process's identifier.
+std::int64_t process_id();
 
 // Queues `task` to run on the main (UI) thread; safe from any thread.
 void post_to_main(std::function<void()> task);

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,8 @@ bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void(
   pthread_join(thread, nullptr);
   return true;
 }
+
+std::int64_t process_id() { return static_cast<std::int64_t>(::getpid()); }
 
 void post_to_main(std::function<void()> task) {
   auto* boxed = new std::function<void()>(std::move(task));

@@ -1,21 +1,20 @@
-// The Discord presence client as the host's commands use it.
+// The Discord presence client as the host's commands use it, and the one connection
+// attempt made at start.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
+#include "platform/local_socket.h"
+#include "services/discord/ipc_frames.h"
 
 namespace velmora::discord {
-
-struct Activity {
-  std::string details;
-  std::string state;
-  std::string large_image;
-  std::string large_text;
-};
 
 class PresenceClient {
  public:
@@ -30,8 +29,24 @@ struct DiscordRPC {
   std::unique_ptr<PresenceClient> client;
 };
 
-// The one connection attempt made at start. The IPC client is not part of this build
-// yet, so no client is ever found and presence updates report that.
-std::unique_ptr<PresenceClient> connect_once(std::string_view client_id);
+// What the connection attempt and the client need from the system.
+struct IpcDeps {
+  std::vector<std::filesystem::path> endpoints;  // tried in order; the first that answers is used
+  std::function<Result<std::unique_ptr<platform::LocalStream>>(const std::filesystem::path&)> connect;
+  std::function<std::int64_t()> process_id;
+  std::function<std::array<unsigned char, 16>()> random_bytes;  // from the system's secure source
+  // A Discord that takes the connection but never answers the handshake is given up after
+  // `handshake_bound`; a write it does not take within `write_bound` fails.
+  std::chrono::milliseconds handshake_bound{2000};
+  std::chrono::milliseconds write_bound{1000};
+};
+
+// The system's own: Discord's endpoints, Unix sockets, this process, libsodium's random bytes.
+IpcDeps system_ipc_deps();
+
+// The one connection attempt made at start: the first endpoint that accepts, the handshake
+// for `client_id`, and one answer frame of well-formed JSON (whatever it says). Fails with
+// the reason; the caller keeps no client then.
+Result<std::unique_ptr<PresenceClient>> connect_once(std::string_view client_id, IpcDeps deps);
 
 }  // namespace velmora::discord
