@@ -7,8 +7,8 @@ import { hlsStreams, mp4Quality, clip } from '../src/catalogue/streams.js';
 // The AAC encoder puts 1024 priming samples before the first real one and dates
 // its first packet that much before the input's start. Starting the tone's input
 // 1024 samples late makes the first audio packet start with the first video
-// frame; otherwise the audio of every stream begins ~21 ms after its video,
-// a gap the web view's player then stalls on when it seeks over it.
+// frame; otherwise the two tracks of every stream start 21 ms apart, a gap that
+// the web view's player sometimes stalls on when hls.js seeks over it.
 export const AAC_PRIMING_SAMPLES = 1024;
 
 const even = (n) => 2 * Math.round(n / 2);
