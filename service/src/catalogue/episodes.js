@@ -1,6 +1,7 @@
 // Episode lists of the demo titles with the translations (voice-overs and
 // subtitles) of each episode. Made from the title's id, so every answer is the same.
 import { widePosterPath } from './titles.js';
+import { SHOWCASE_TITLE_ID, showcaseEpisodeTranslations } from './showcase.js';
 
 export const translationPool = [
   { id: 610, title: 'AniLibria.TV', note: 'voice' },
@@ -14,8 +15,10 @@ export const translationPool = [
 /**
  * The translations of one episode: every title has its own run of studios; later
  * episodes of a title have fewer of them (studios lag behind), never fewer than one.
+ * The playback showcase has lists of its own.
  */
 export function episodeTranslations(titleId, number, count) {
+  if (titleId === SHOWCASE_TITLE_ID) return showcaseEpisodeTranslations(number).map((translation) => ({ translation }));
   const start = titleId % translationPool.length;
   const full = 2 + (titleId % 4); // 2 to 5 studios
   const behind = count - number; // 0 for the newest episode

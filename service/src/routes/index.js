@@ -9,8 +9,9 @@ import * as catalogue from './catalogue.js';
 import * as episodes from './episodes.js';
 import * as media from './media.js';
 import * as corsProxy from './corsProxy.js';
+import * as sources from './sources.js';
 import * as signIn from './signIn.js';
 import * as connectionInfo from './connectionInfo.js';
 import * as website from './website.js';
 
-export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, catalogue, episodes, media, corsProxy];
+export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, catalogue, episodes, media, sources, corsProxy];

@@ -1,10 +1,25 @@
-// The media host's posters: <MEDIA_BASE_URL>posters/<id>.jpg and
-// <MEDIA_BASE_URL>posters/wide/<id>.jpg, drawn at setup by scripts/make-media.
+// The media host, under the path of MEDIA_BASE_URL (made at setup by scripts/make-media):
+//   posters/<id>.jpg, posters/wide/<id>.jpg   the drawn posters
+//   hls/<quality>/index.m3u8                  a demo stream's HLS playlist
+//   hls/<quality>/seg/<NNN>.ts                its segments
+//   mp4/720.mp4                               the plain file; byte ranges honoured
+// Each stream has its own path prefix, so a path switch can fail or slow one
+// quality's playlist or segments.
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { HttpError } from '../http.js';
+import { sendFile } from '../files.js';
 import { findTitle } from '../catalogue/titles.js';
 import { mediaDir, mediaPathPrefix } from '../catalogue/mediaHost.js';
+import { hlsPlaylistPath, hlsSegmentDir, isEncodedQuality, mp4Path, segmentPattern } from '../catalogue/streams.js';
+
+const notEncoded = 'the demo streams have not been encoded; run service/scripts/make-media';
+
+function encodedQuality(text) {
+  const quality = /^\d+$/.test(text) ? Number(text) : NaN;
+  if (!isEncodedQuality(quality)) throw new HttpError(404, `no demo stream of quality "${text}"`);
+  return quality;
+}
 
 async function sendPicture(res, relative, id) {
   const path = join(mediaDir(), relative);
@@ -34,5 +49,24 @@ export function register(router, { deployment }) {
   router.get(`${prefix}posters/wide/:file`, ({ res, params }) => {
     const id = titleOfFile(params.file);
     return sendPicture(res, join('posters', 'wide', `${id}.jpg`), id);
+  });
+
+  router.get(`${prefix}hls/:quality/index.m3u8`, ({ req, res, params }) =>
+    sendFile(req, res, join(mediaDir(), hlsPlaylistPath(encodedQuality(params.quality))), {
+      contentType: 'application/vnd.apple.mpegurl',
+      missing: notEncoded,
+    }),
+  );
+  router.get(`${prefix}hls/:quality/seg/:file`, ({ req, res, params }) => {
+    const quality = encodedQuality(params.quality);
+    if (!segmentPattern.test(params.file)) throw new HttpError(404, `no segment "${params.file}"`);
+    return sendFile(req, res, join(mediaDir(), hlsSegmentDir(quality), params.file), {
+      contentType: 'video/mp2t',
+      missing: `no segment ${params.file} of the ${quality} stream; ${notEncoded} if it has none`,
+    });
+  });
+  router.get(`${prefix}mp4/:file`, ({ req, res, params }) => {
+    if (`mp4/${params.file}` !== mp4Path()) throw new HttpError(404, `no demo file "${params.file}"; there is ${mp4Path()}`);
+    return sendFile(req, res, join(mediaDir(), mp4Path()), { contentType: 'video/mp4', missing: notEncoded });
   });
 }
