@@ -33,7 +33,9 @@ const isNumber = (value) => typeof value === 'number' && !Number.isNaN(value);
  *
  * `streamKey` ([title id, episode number, translation title]) is what plays; `playback`
  * holds position, duration, paused and buffering with their latest-value refs and the
- * seek, play and pause operations that companions of the page take.
+ * seek, play and pause operations that companions of the page take. The stream loader's
+ * `playingKey` names the key of the stream on the element, which differs from `streamKey`
+ * while a new list is being looked up.
  */
 export function PlayerPage() {
   const dispatch = useDispatch();
@@ -79,6 +81,7 @@ export function PlayerPage() {
     <div className="video_container" onMouseMove={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
       <video className="video_container_video" ref={videoRef} autoPlay />
       <div className="video_container_loader_space">{spinning && <Loader size={23} color="#eee" />}</div>
+      {/* Moments to skip are offered here, between the spinner and the alert line. */}
       <AlertLine />
       <PremiumDialog />
       <SettingsMenu
