@@ -28,22 +28,39 @@ describe('vite build output', () => {
     body = document.body;
   }, 120_000);
 
+  const assetNamed = (pattern) => readdirSync(path.join(outDir, 'assets')).find((name) => pattern.test(name));
+  const entryScript = () => assetNamed(/^index-.*\.js$/);
+  const hlsChunk = () => assetNamed(/^hls-.*\.js$/);
+  const readAsset = (name) => readFileSync(path.join(outDir, 'assets', name), 'utf8');
+
   afterAll(() => {
     rmSync(outDir, { recursive: true, force: true });
   });
 
-  it('is the entry page, the icon and one hashed script and stylesheet', () => {
+  it('is the entry page, the icon, the entry script, the hls.js chunk and one stylesheet', () => {
     expect(readdirSync(outDir).sort()).toEqual(['assets', 'icon.svg', 'index.html']);
     const assets = readdirSync(path.join(outDir, 'assets'));
-    expect(assets).toHaveLength(2);
+    expect(assets).toHaveLength(3);
     expect(assets.filter((name) => /^index-[\w-]{8}\.js$/.test(name))).toHaveLength(1);
+    expect(assets.filter((name) => /^hls-[\w-]{8}\.js$/.test(name))).toHaveLength(1);
     expect(assets.filter((name) => /^index-[\w-]{8}\.css$/.test(name))).toHaveLength(1);
+  });
+
+  it('keeps hls.js out of the entry script, which fetches the chunk only when asked', () => {
+    const entry = readAsset(entryScript());
+    const chunk = readAsset(hlsChunk());
+    // An event name hls.js defines stands for its code.
+    expect(chunk).toContain('hlsMediaAttached');
+    expect(entry).not.toContain('hlsMediaAttached');
+    expect(entry).toContain(hlsChunk());
+    const scripts = [...head.ownerDocument.querySelectorAll('script, link[rel="modulepreload"]')].map((el) => el.getAttribute('src') ?? el.getAttribute('href'));
+    expect(scripts).toEqual([`/assets/${entryScript()}`]);
   });
 
   it('links icon, icon font, script and stylesheet in that order', () => {
     const deploy = loadDeploySettings(process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json'));
     const assets = readdirSync(path.join(outDir, 'assets'));
-    const script = `/assets/${assets.find((name) => name.endsWith('.js'))}`;
+    const script = `/assets/${entryScript()}`;
     const style = `/assets/${assets.find((name) => name.endsWith('.css'))}`;
 
     const linked = [...head.querySelectorAll('link, script')].map((el) => ({
@@ -71,8 +88,7 @@ describe('vite build output', () => {
 
   it('compiles the deployment settings into the script', () => {
     const deploy = loadDeploySettings(process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json'));
-    const assets = readdirSync(path.join(outDir, 'assets'));
-    const code = readFileSync(path.join(outDir, 'assets', assets.find((name) => name.endsWith('.js'))), 'utf8');
+    const code = readAsset(entryScript());
     expect(code).not.toContain('__VELMORA_DEPLOY__');
     expect(code).toContain(JSON.stringify(deploy.MEDIA_BASE_URL).slice(1, -1));
   });

@@ -1,0 +1,246 @@
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeHls, stubMediaElement } from '../../test/fakeHls.js';
+import { ANIDUB, TITLE_ID, episodes, upload, uploadsUrl } from '../../test/playerFixtures.js';
+import { engineUrls, openPlayer, releaseKey, report } from '../../test/renderPlayer.jsx';
+
+vi.mock('hls.js', async () => ({ default: (await import('../../test/fakeHls.js')).FakeHls }));
+
+const list = episodes();
+const SRC = upload(1080, 'e1').src;
+const playing = (extra = {}) => ({
+  common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB, ...extra },
+  answers: { [uploadsUrl(TITLE_ID, 1, 'AniDUB')]: [upload(1080, 'e1')], [uploadsUrl(TITLE_ID, 2, 'AniDUB')]: [upload(1080, 'e2')] },
+});
+
+let media;
+beforeEach(() => {
+  FakeHls.reset();
+  localStorage.clear();
+  media = stubMediaElement();
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+
+/**
+ * The player with its first stream loaded (episode 1 unless `extra` says otherwise), the
+ * element at `time` of 1420 s. Tests with fake timers pass vitest's `vi.waitFor`.
+ */
+async function playerAt(time, { paused = true, wait = waitFor, ...extra } = {}) {
+  const view = openPlayer(playing(extra));
+  await wait(() => expect(engineUrls()).toHaveLength(1));
+  report(view.video, { currentTime: time, duration: 1420, paused });
+  return view;
+}
+const windowCommands = (host) => host.sent.filter((c) => c.cmd.startsWith('plugin:window|')).map((c) => [c.cmd.slice('plugin:window|'.length), c.args.value]);
+const storedVolume = () => localStorage.getItem('volume');
+
+describe('PlayerPage keys', () => {
+  it.each([
+    ['"arrowleft" at 4 s seeks to 0', 'ArrowLeft', 4, 0],
+    ['"arrowleft" at 300 s seeks 10 s back', 'arrowleft', 300, 290],
+    ['"arrowright" seeks 10 s on', 'ArrowRight', 300, 310],
+    ['"arrowright" near the end stops at the duration', 'ArrowRight', 1415, 1420],
+  ])('%s', async (_, key, time, expected) => {
+    const { video } = await playerAt(time);
+    expect(releaseKey(key)).toBe(true);
+    expect(video.currentTime).toBe(expected);
+  });
+
+  it.each([
+    ['"arrowup" raises the stored volume by 5', ['ArrowUp'], null, '80'],
+    ['"arrowdown" lowers the stored volume by 5', ['ArrowDown'], '42.5', '37.5'],
+    ['"arrowup" stops at 100', ['ArrowUp'], '98', '100'],
+    ['"arrowdown" stops at 0', ['ArrowDown'], '3', '0'],
+    ['"m" twice leaves the volume at 0', ['m', 'M'], '60', '0'],
+  ])('%s', async (_, keys, stored, expected) => {
+    if (stored !== null) localStorage.setItem('volume', stored);
+    const { video, container } = await playerAt(100);
+    for (const key of keys) expect(releaseKey(key)).toBe(true);
+    expect(storedVolume()).toBe(expected);
+    expect(video.volume).toBeCloseTo(Number(expected) / 100);
+    expect(container.querySelector('.volume_timeline_current').style.width).toBe(`${expected}%`);
+  });
+
+  it('space plays while paused and pauses while playing', async () => {
+    const { video } = await playerAt(100);
+    media.play.mockClear();
+    expect(releaseKey(' ')).toBe(true);
+    expect(media.play).toHaveBeenCalledTimes(1);
+    Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    releaseKey(' ');
+    expect(media.pause).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ['"f" enters full screen', 'f', false, [['unmaximize', undefined], ['set_fullscreen', true]], true],
+    ['the Cyrillic "а" on the same key does the same', 'А', false, [['unmaximize', undefined], ['set_fullscreen', true]], true],
+    ['"f" in full screen leaves it', 'F', true, [['set_fullscreen', false]], false],
+    ['"escape" in full screen leaves it', 'Escape', true, [['set_fullscreen', false]], false],
+    ['"escape" outside full screen does nothing', 'Escape', false, [], false],
+  ])('%s', async (_, key, fullscreen, commands, after) => {
+    const { host, state } = await playerAt(100, { fullscreen });
+    expect(releaseKey(key)).toBe(true);
+    await waitFor(() => expect(windowCommands(host)).toEqual(commands));
+    await waitFor(() => expect(state().fullscreen).toBe(after));
+  });
+
+  it('other keys are left alone; the page stops listening when it goes', async () => {
+    const { video, unmount } = await playerAt(300);
+    for (const key of ['x', 'Enter', 'ф', 'Tab']) expect(releaseKey(key)).toBe(false);
+    expect(video.currentTime).toBe(300);
+    unmount();
+    expect(releaseKey('ArrowLeft')).toBe(false);
+    expect(releaseKey('m')).toBe(false);
+    expect(storedVolume()).toBe('75');
+  });
+});
+
+describe('PlayerPage fade of the controls', () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+  const opacity = (container) => Number(container.querySelector('.video_container_space').style.opacity);
+  const after = (ms) => act(() => vi.advanceTimersByTime(ms));
+  /** Playing, with the controls just shown (waiting for the stream moved the fake clock on). */
+  async function playing10() {
+    const view = await playerAt(100, { paused: false, wait: vi.waitFor });
+    fireEvent.mouseMove(view.container.querySelector('.video_container'));
+    expect(opacity(view.container)).toBe(10);
+    return view;
+  }
+
+  it('while playing the controls stay about 2.25 s, fade out by 2.5 s and hide the pointer; a move or key brings them back', async () => {
+    const { container } = await playing10();
+    const page = container.querySelector('.video_container');
+    after(2_240);
+    expect(opacity(container)).toBeGreaterThan(1);
+    after(270);
+    expect(opacity(container)).toBeLessThanOrEqual(0);
+    expect(page.style.cursor).toBe('none');
+
+    fireEvent.mouseMove(page);
+    expect(opacity(container)).toBe(10);
+    expect(page.style.cursor).toBe('');
+
+    after(2_600);
+    releaseKey('x');
+    expect(opacity(container)).toBeLessThanOrEqual(0);
+    releaseKey('m');
+    expect(opacity(container)).toBe(10);
+  });
+
+  it('while paused every tick holds them at full visibility', async () => {
+    const { container, video } = await playing10();
+    after(2_600);
+    report(video, { currentTime: 101, duration: 1420, paused: true });
+    after(10);
+    expect(opacity(container)).toBe(10);
+    after(5_000);
+    expect(opacity(container)).toBe(10);
+  });
+
+  it('a click on the picture shows the controls as it plays or pauses', async () => {
+    const { container, video } = await playing10();
+    after(2_600);
+    Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    fireEvent.click(container.querySelector('.video_container_play_space3'));
+    expect(media.pause).toHaveBeenCalledTimes(1);
+    expect(opacity(container)).toBe(10);
+  });
+});
+
+describe('PlayerPage leaving', () => {
+  it('destroys the engine and stops every timer of the page', async () => {
+    vi.useFakeTimers();
+    const view = openPlayer(playing());
+    await vi.waitFor(() => expect(engineUrls()).toEqual([SRC]));
+    const [hls] = FakeHls.instances;
+    act(() => {
+      hls.emit(FakeHls.Events.ERROR, { type: 'mediaError', details: 'bufferFullError', fatal: false });
+    });
+    // The fade, the alert line's 10 s and the buffer reset are running.
+    expect(vi.getTimerCount()).toBeGreaterThanOrEqual(3);
+
+    view.unmount();
+    expect(hls.destroy).toHaveBeenCalledTimes(1);
+    expect(vi.getTimerCount()).toBe(0);
+    vi.useRealTimers();
+  });
+});
+
+describe('PlayerPage speed and picture-in-picture', () => {
+  it('a speed from the menu becomes the element\'s rate, also for the streams that follow', async () => {
+    const { video } = await playerAt(100);
+    fireEvent.click(screen.getByText('settings'));
+    fireEvent.click(screen.getByText('Скорость воспроизведения'));
+    fireEvent.click(screen.getByText('1.5'));
+    expect(video.playbackRate).toBe(1.5);
+    expect(video.defaultPlaybackRate).toBe(1.5);
+  });
+
+  it('offers no picture-in-picture button where the engine has none', async () => {
+    await playerAt(100);
+    expect(screen.queryByText('picture_in_picture')).toBeNull();
+    expect(screen.getByText('fullscreen')).toBeInTheDocument();
+  });
+});
+
+describe('PlayerPage media session', () => {
+  let session;
+  beforeEach(() => {
+    session = { metadata: null, handlers: {}, setActionHandler: vi.fn((action, handler) => (session.handlers[action] = handler)) };
+    Object.defineProperty(navigator, 'mediaSession', { value: session, configurable: true });
+    vi.stubGlobal(
+      'MediaMetadata',
+      class {
+        constructor(init) {
+          Object.assign(this, init);
+        }
+      },
+    );
+  });
+  afterEach(() => {
+    delete navigator.mediaSession;
+  });
+
+  it('names the title, episode and poster, and answers the system controls', async () => {
+    const { video, state } = await playerAt(300);
+    expect(session.metadata).toMatchObject({ title: 'Пятый тайтл', artist: '1 серия', artwork: [{ src: state().currentAnime.poster }] });
+
+    act(() => session.handlers.seekto({ seekTime: 100 }));
+    expect(video.currentTime).toBe(100);
+    act(() => session.handlers.seekforward({}));
+    expect(video.currentTime).toBe(110);
+    act(() => session.handlers.seekbackward({ seekOffset: 30 }));
+    expect(video.currentTime).toBe(80);
+    act(() => session.handlers.pause());
+    expect(media.pause).toHaveBeenCalled();
+    media.play.mockClear();
+    act(() => session.handlers.play());
+    expect(media.play).toHaveBeenCalledTimes(1);
+
+    act(() => session.handlers.nexttrack());
+    expect(state().currentEpisode).toBe(list[1]);
+    await waitFor(() => expect(session.metadata).toMatchObject({ artist: '2 серия' }));
+  });
+
+  it('offers no next track on the last episode in the translation, and clears everything when the page goes', async () => {
+    const { unmount } = await playerAt(300, { currentEpisode: list[1] });
+    expect(session.handlers.nexttrack).toBeNull();
+    unmount();
+    expect(session.metadata).toBeNull();
+    expect(Object.values(session.handlers).every((handler) => handler === null)).toBe(true);
+  });
+
+  it('an engine refusing an action does not break the page', async () => {
+    session.setActionHandler.mockImplementation((action) => {
+      if (action === 'seekto') throw new TypeError('not supported');
+    });
+    const { video } = await playerAt(300);
+    expect(video).toBeInTheDocument();
+  });
+});

@@ -1,0 +1,75 @@
+import { useSelector } from 'react-redux';
+import { selectCurrentAnime, selectCurrentEpisode, selectCurrentQuality } from '../../store/selectors.js';
+import { BottomRowControl } from './BottomRowControl.jsx';
+import { Icon } from './Icon.jsx';
+import { NextEpisodeControl } from './NextEpisodeControl.jsx';
+import { pictureInPictureOffered } from './pictureInPicture.js';
+import { TimeDisplay } from './TimeDisplay.jsx';
+import { Timeline } from './Timeline.jsx';
+import { VolumeControl } from './VolumeControl.jsx';
+
+/** The settings button's badge for the current quality. */
+export function qualityBadge(quality) {
+  const lines = Number(quality?.quality);
+  if (lines === 720 || lines === 1080) return 'HD';
+  if (lines === 2160) return '4K';
+  return undefined;
+}
+
+/**
+ * The footer of the controls: volume, time and buttons; the timeline; the episode and
+ * translation lists and the next-episode control. `timelineMarks` are drawn in the
+ * timeline, `timelineLabel` writes its hover time, and `bottomRowExtras` sit before the
+ * next-episode control.
+ */
+export function Footer({ playback, toggleMenu, toggleFullScreen, togglePictureInPicture, timelineMarks, timelineLabel, bottomRowExtras }) {
+  const anime = useSelector(selectCurrentAnime);
+  const episode = useSelector(selectCurrentEpisode);
+  const badge = qualityBadge(useSelector(selectCurrentQuality));
+  const { position, duration, buffering, bufferMark, volume, setVolume, seek } = playback;
+
+  return (
+    <>
+      <div className="video_container_footer_ui_shadow" />
+      <div className="video_container_footer_ui">
+        <div className="footer_ui_row">
+          <div className="group">
+            <VolumeControl volume={volume} setVolume={setVolume} />
+          </div>
+          <div className="group group_center">
+            <TimeDisplay position={position} duration={duration} buffering={buffering} anime={anime} episode={episode} />
+          </div>
+          <div className="group group_right">
+            <button type="button" className="f_ui_btn settings_button" onClick={() => toggleMenu('menu')}>
+              <Icon name="settings" />
+              {badge && <span className="settings_button_quality_text">{badge}</span>}
+            </button>
+            {pictureInPictureOffered() && (
+              <button type="button" className="f_ui_btn" onClick={togglePictureInPicture}>
+                <Icon name="picture_in_picture" />
+              </button>
+            )}
+            <button type="button" className="f_ui_btn" onClick={toggleFullScreen}>
+              <Icon name="fullscreen" />
+            </button>
+          </div>
+        </div>
+        <div className="footer_ui_row">
+          <Timeline position={position} duration={duration} bufferMark={bufferMark} seek={seek} hoverLabel={timelineLabel}>
+            {timelineMarks}
+          </Timeline>
+        </div>
+        <div className="footer_ui_row bottom_row">
+          <div className="bottom_row_episodes_left">
+            <BottomRowControl icon="horizontal_split" text="Сезоны и серии" onClick={() => toggleMenu('episodes')} />
+            <BottomRowControl icon="language_japanese_kana" text="Озвучки" onClick={() => toggleMenu('translations')} />
+          </div>
+          <div className="bottom_row_episodes_left">
+            {bottomRowExtras}
+            <NextEpisodeControl />
+          </div>
+        </div>
+      </div>
+    </>
+  );
+}

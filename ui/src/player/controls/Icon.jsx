@@ -1,0 +1,2 @@
+/** A Material Symbols Rounded icon, written as its ligature name. */
+export const Icon = ({ name }) => <span className="material-symbols-rounded">{name}</span>;

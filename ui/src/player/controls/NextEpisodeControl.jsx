@@ -1,0 +1,13 @@
+import { useDispatch, useSelector } from 'react-redux';
+import { setCurrentEpisode } from '../../store/commonSlice.js';
+import { selectCurrentEpisode, selectCurrentEpisodes, selectCurrentTranslation } from '../../store/selectors.js';
+import { BottomRowControl } from './BottomRowControl.jsx';
+import { findNextEpisode } from './nextEpisode.js';
+
+/** Goes on to the next episode in the current translation, which stays; or says this is the last one. */
+export function NextEpisodeControl() {
+  const dispatch = useDispatch();
+  const next = findNextEpisode(useSelector(selectCurrentEpisodes), useSelector(selectCurrentEpisode), useSelector(selectCurrentTranslation));
+  if (!next) return <BottomRowControl text="Эта серия - последняя" />;
+  return <BottomRowControl icon="skip_next" text={`${next.number} серия`} onClick={() => dispatch(setCurrentEpisode(next))} />;
+}

@@ -1,0 +1,29 @@
+import { Icon } from './Icon.jsx';
+
+/**
+ * The click area over the picture (play or pause) and the three centre buttons, shown
+ * while the position and duration are known and the element is not buffering.
+ */
+export function PlayArea({ position, duration, buffering, paused, togglePlay, seek }) {
+  const showButtons = duration !== 0 && position !== 0 && !buffering;
+  return (
+    <div className="video_container_play_space">
+      <div className="video_container_play_space3" onClick={togglePlay} />
+      {showButtons && (
+        <div className="video_container_play_space2">
+          <div className="buttons">
+            <button type="button" className="f_ui_btn_big" style={{ width: 45, height: 45 }} onClick={() => seek(position - 10)}>
+              <Icon name="replay_10" />
+            </button>
+            <button type="button" className="f_ui_btn_big" onClick={togglePlay}>
+              <Icon name={paused ? 'play_arrow' : 'pause'} />
+            </button>
+            <button type="button" className="f_ui_btn_big" style={{ width: 45, height: 45 }} onClick={() => seek(position + 10)}>
+              <Icon name="forward_10" />
+            </button>
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,157 @@
+import { MESSAGES } from '../alerts/messages.js';
+import { HLS_CONFIG } from './hlsConfig.js';
+
+// hls.js comes in a chunk of its own, fetched with the first stream.
+const importHls = () => import('hls.js').then((module) => module.default);
+
+const HLS_TYPE = 'application/vnd.apple.mpegurl';
+const BUFFER_RESET_MS = 500;
+
+/**
+ * Plays stream URLs in one video element. It owns the hls.js instance of a player visit
+ * (created for the first stream that needs it and reused for later ones), the instance's
+ * listeners and the buffer-reset timer, and releases all of them in `destroy`.
+ *
+ * `events` (read at call time, so the owner may swap them):
+ * - `message(text)`: a player message to show;
+ * - `play()`: ask the element to play;
+ * - `bufferMark(seconds)`: the target buffer time of the fragment being loaded.
+ */
+export class StreamEngine {
+  constructor(video, events, { loadHls = importHls } = {}) {
+    this.video = video;
+    this.events = events;
+    this.loadHls = loadHls;
+    this.hls = null;
+    this.resetTimer = null;
+    this.ticket = 0; // the latest load; an older one still waiting for hls.js gives way
+    this.destroyed = false;
+  }
+
+  /**
+   * Hands the URL to the element or the engine. Resolves with true once the stream is
+   * attached (or nothing can play it here), false when a later load, `unload` or
+   * `destroy` came first; then nothing was changed.
+   */
+  async load(url) {
+    this.clearResetTimer();
+    const ticket = this.supersede();
+    let Hls = null;
+    try {
+      Hls = await this.loadHls();
+    } catch (error) {
+      console.error('hls.js failed to load:', error);
+    }
+    if (this.destroyed || ticket !== this.ticket) return false;
+
+    if (Hls?.isSupported()) {
+      if (url.endsWith('mp4')) {
+        this.detachEngine();
+        this.video.src = url;
+      } else {
+        const hls = this.hls ?? this.create(Hls);
+        if (hls.media) hls.detachMedia();
+        hls.loadSource(url);
+        hls.attachMedia(this.video);
+      }
+    } else if (this.video.canPlayType(HLS_TYPE)) {
+      this.video.src = url;
+    }
+    return true;
+  }
+
+  /** Takes the current stream off the element, so nothing of it plays or reports on. */
+  unload() {
+    this.supersede();
+    this.detachEngine(); // also stops a pending buffer reset
+    this.video.pause();
+    if (this.video.hasAttribute('src')) {
+      this.video.removeAttribute('src');
+      this.video.load();
+    }
+  }
+
+  /** Releases the engine, its listeners and its timer; the object is done. */
+  destroy() {
+    this.destroyed = true;
+    this.supersede();
+    this.dropEngine();
+  }
+
+  /** Makes a load still waiting for hls.js give way; the stream playing now goes on. */
+  supersede() {
+    this.ticket += 1;
+    return this.ticket;
+  }
+
+  create(Hls) {
+    const hls = new Hls({ ...HLS_CONFIG });
+    const { Events } = Hls;
+    hls.on(Events.MEDIA_ATTACHED, () => this.events.play());
+    hls.on(Events.ERROR, (_, data) => this.onError(Hls, hls, data));
+    hls.on(Events.MANIFEST_PARSED, (_, data) => console.log(`Найдено уровней качества: ${data?.levels?.length ?? 0}`));
+    hls.on(Events.FRAG_LOADING, (_, data) => this.events.bufferMark(data?.targetBufferTime ?? 0));
+    this.hls = hls;
+    return hls;
+  }
+
+  detachEngine() {
+    this.clearResetTimer();
+    if (this.hls?.media) {
+      this.hls.stopLoad();
+      this.hls.detachMedia();
+    }
+  }
+
+  // After this, the next stream that needs the engine gets a new instance.
+  dropEngine() {
+    this.clearResetTimer();
+    const hls = this.hls;
+    this.hls = null;
+    hls?.destroy();
+  }
+
+  onError(Hls, hls, data) {
+    if (hls !== this.hls) return;
+    console.error(data);
+    if (data.fatal) {
+      switch (data.type) {
+        case Hls.ErrorTypes.NETWORK_ERROR:
+          this.events.message(MESSAGES.networkError);
+          console.error('Network error', data);
+          return;
+        case Hls.ErrorTypes.MEDIA_ERROR:
+          this.events.message(MESSAGES.mediaError);
+          console.error('Media error', data);
+          hls.recoverMediaError();
+          return;
+        default:
+          this.dropEngine();
+          return;
+      }
+    }
+    if (data.details === Hls.ErrorDetails.BUFFER_FULL_ERROR) {
+      console.warn('Buffer full error encountered, attempting to recover');
+      this.resetBuffer(hls);
+    }
+    // Any other non-fatal error is the engine's own business.
+  }
+
+  // Stops loading, then after half a second loads again and asks the element to play.
+  resetBuffer(hls) {
+    if (!hls.media) return;
+    hls.stopLoad();
+    this.clearResetTimer();
+    this.resetTimer = setTimeout(() => {
+      this.resetTimer = null;
+      if (hls !== this.hls || !hls.media) return;
+      hls.startLoad();
+      this.events.play();
+    }, BUFFER_RESET_MS);
+  }
+
+  clearResetTimer() {
+    if (this.resetTimer !== null) clearTimeout(this.resetTimer);
+    this.resetTimer = null;
+  }
+}

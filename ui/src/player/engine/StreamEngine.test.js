@@ -1,0 +1,238 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { deferred } from '../../test/deferred.js';
+import { FakeHls, stubMediaElement } from '../../test/fakeHls.js';
+import { StreamEngine } from './StreamEngine.js';
+
+const { Events, ErrorTypes, ErrorDetails } = FakeHls;
+const HLS_URL = 'https://cdn.example/ep1/master.m3u8';
+
+function setUp({ loadHls = async () => FakeHls } = {}) {
+  const video = document.createElement('video');
+  const events = { message: vi.fn(), play: vi.fn(), bufferMark: vi.fn() };
+  const engine = new StreamEngine(video, events, { loadHls });
+  return { video, events, engine };
+}
+
+beforeEach(() => {
+  FakeHls.reset();
+  stubMediaElement();
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('StreamEngine loading', () => {
+  it('creates one engine with the player configuration and reuses it for later streams', async () => {
+    const { engine, video } = setUp();
+    await engine.load(HLS_URL);
+    await engine.load('https://cdn.example/ep2/master.m3u8');
+
+    expect(FakeHls.instances).toHaveLength(1);
+    const [hls] = FakeHls.instances;
+    expect(hls.config).toEqual({
+      autoStartLoad: true,
+      startLevel: 0,
+      capLevelToPlayerSize: false,
+      enableWorker: true,
+      lowLatencyMode: true,
+      progressive: true,
+      startFragPrefetch: true,
+      maxBufferLength: 30,
+      maxMaxBufferLength: 60,
+      maxBufferSize: 60_000_000,
+      maxBufferHole: 0.5,
+      backBufferLength: 60,
+    });
+    // Listeners are registered once, when the engine is made.
+    expect(hls.on.mock.calls.map(([event]) => event).sort()).toEqual(Object.values(Events).sort());
+    expect(hls.loadSource.mock.calls).toEqual([[HLS_URL], ['https://cdn.example/ep2/master.m3u8']]);
+    // The second stream is attached afresh: detached first, then attached again.
+    expect(hls.detachMedia).toHaveBeenCalledTimes(1);
+    expect(hls.attachMedia.mock.calls).toEqual([[video], [video]]);
+  });
+
+  it.each([
+    ['a URL ending in ".mp4" goes to the element', 'https://cdn.example/ep.mp4', 'element'],
+    ['a URL ending in "mp4" without a dot goes to the element', 'https://cdn.example/files/mp4', 'element'],
+    ['a query after ".mp4" goes to the engine', 'https://cdn.example/ep.mp4?token=1', 'engine'],
+    ['a playlist goes to the engine', HLS_URL, 'engine'],
+  ])('%s', async (_, url, where) => {
+    const { engine, video } = setUp();
+    await expect(engine.load(url)).resolves.toBe(true);
+    if (where === 'element') {
+      expect(video.getAttribute('src')).toBe(url);
+      expect(FakeHls.instances).toEqual([]);
+    } else {
+      expect(video.hasAttribute('src')).toBe(false);
+      expect(FakeHls.instances[0].loadSource).toHaveBeenCalledWith(url);
+      expect(FakeHls.instances[0].attachMedia).toHaveBeenCalledWith(video);
+    }
+  });
+
+  it('a plain file after a playlist takes the engine off the element first', async () => {
+    const { engine, video } = setUp();
+    await engine.load(HLS_URL);
+    const [hls] = FakeHls.instances;
+    await engine.load('https://cdn.example/ep.mp4');
+    expect(hls.stopLoad).toHaveBeenCalled();
+    expect(hls.media).toBeNull();
+    expect(video.getAttribute('src')).toBe('https://cdn.example/ep.mp4');
+  });
+
+  it.each([
+    ['plays the playlist itself when the element can', 'maybe', HLS_URL],
+    ['plays nothing when the element cannot', '', null],
+  ])('without engine support it %s', async (_, canPlay, src) => {
+    FakeHls.supported = false;
+    const { engine, video } = setUp();
+    vi.spyOn(video, 'canPlayType').mockReturnValue(canPlay);
+    await expect(engine.load(HLS_URL)).resolves.toBe(true);
+    expect(video.getAttribute('src')).toBe(src);
+    expect(FakeHls.instances).toEqual([]);
+    expect(video.canPlayType).toHaveBeenCalledWith('application/vnd.apple.mpegurl');
+  });
+
+  it('only the latest load is applied while hls.js is still arriving, and none after destroy', async () => {
+    const arriving = deferred();
+    const { engine } = setUp({ loadHls: () => arriving.promise });
+    const first = engine.load('https://cdn.example/old.m3u8');
+    const second = engine.load('https://cdn.example/new.m3u8');
+    arriving.resolve(FakeHls);
+    await expect(first).resolves.toBe(false);
+    await expect(second).resolves.toBe(true);
+    expect(FakeHls.instances[0].loadSource.mock.calls).toEqual([['https://cdn.example/new.m3u8']]);
+
+    const late = deferred();
+    const gone = setUp({ loadHls: () => late.promise });
+    const pending = gone.engine.load(HLS_URL);
+    gone.engine.destroy();
+    late.resolve(FakeHls);
+    await expect(pending).resolves.toBe(false);
+    expect(FakeHls.instances).toHaveLength(1);
+  });
+
+  it('unload takes the stream off the element and stops the engine', async () => {
+    const { engine, video } = setUp();
+    await engine.load(HLS_URL);
+    const [hls] = FakeHls.instances;
+    engine.unload();
+    expect(hls.stopLoad).toHaveBeenCalled();
+    expect(hls.media).toBeNull();
+    expect(video.pause).toHaveBeenCalled();
+
+    await engine.load('https://cdn.example/ep.mp4');
+    engine.unload();
+    expect(video.hasAttribute('src')).toBe(false);
+    expect(video.load).toHaveBeenCalled();
+  });
+});
+
+describe('StreamEngine events', () => {
+  async function loaded() {
+    const setup = setUp();
+    await setup.engine.load(HLS_URL);
+    return { ...setup, hls: FakeHls.instances[0] };
+  }
+
+  it('asks the element to play once attached and passes on the target buffer time of each fragment', async () => {
+    const { hls, events } = await loaded();
+    hls.emit(Events.MEDIA_ATTACHED, {});
+    hls.emit(Events.FRAG_LOADING, { targetBufferTime: 42.5 });
+    hls.emit(Events.FRAG_LOADING, { targetBufferTime: null });
+    hls.emit(Events.MANIFEST_PARSED, { levels: [{}, {}, {}] });
+    expect(events.play).toHaveBeenCalledTimes(1);
+    expect(events.bufferMark.mock.calls).toEqual([[42.5], [0]]);
+    expect(console.log).toHaveBeenCalledWith(expect.stringContaining('3'));
+  });
+
+  it('a fatal network error shows its message and tries nothing else', async () => {
+    const { hls, events } = await loaded();
+    const data = { type: ErrorTypes.NETWORK_ERROR, details: ErrorDetails.MANIFEST_LOAD_ERROR, fatal: true };
+    hls.emit(Events.ERROR, data);
+    expect(events.message.mock.calls).toEqual([['Произошла ошибка сети.']]);
+    expect(console.error).toHaveBeenCalledWith('Network error', data);
+    for (const method of ['recoverMediaError', 'destroy', 'stopLoad', 'startLoad', 'loadSource', 'detachMedia']) {
+      expect(hls[method], method).toHaveBeenCalledTimes(method === 'loadSource' ? 1 : 0);
+    }
+    expect(events.play).not.toHaveBeenCalled();
+  });
+
+  it('a fatal media error shows its message and asks the engine to recover', async () => {
+    const { hls, events } = await loaded();
+    const data = { type: ErrorTypes.MEDIA_ERROR, details: 'bufferAppendError', fatal: true };
+    hls.emit(Events.ERROR, data);
+    expect(events.message.mock.calls).toEqual([['Произошла ошибка загрузки.']]);
+    expect(console.error).toHaveBeenCalledWith('Media error', data);
+    expect(hls.recoverMediaError).toHaveBeenCalledTimes(1);
+    expect(hls.destroy).not.toHaveBeenCalled();
+  });
+
+  it('any other fatal error destroys the engine silently, and the next stream gets a new one', async () => {
+    const { hls, events, engine, video } = await loaded();
+    hls.emit(Events.ERROR, { type: ErrorTypes.MUX_ERROR, details: 'internalException', fatal: true });
+    expect(hls.destroy).toHaveBeenCalledTimes(1);
+    expect(events.message).not.toHaveBeenCalled();
+
+    await engine.load('https://cdn.example/ep2/master.m3u8');
+    expect(FakeHls.instances).toHaveLength(2);
+    const fresh = FakeHls.instances[1];
+    expect(fresh.loadSource).toHaveBeenCalledWith('https://cdn.example/ep2/master.m3u8');
+    expect(fresh.attachMedia).toHaveBeenCalledWith(video);
+    expect(fresh.listenerCount).toBe(4);
+  });
+
+  it('a non-fatal full buffer stops loading, then after 500 ms loads again and plays', async () => {
+    const { hls, events } = await loaded();
+    vi.useFakeTimers();
+    hls.emit(Events.ERROR, { type: ErrorTypes.MEDIA_ERROR, details: ErrorDetails.BUFFER_FULL_ERROR, fatal: false });
+    expect(console.warn).toHaveBeenCalledWith('Buffer full error encountered, attempting to recover');
+    expect(hls.stopLoad).toHaveBeenCalledTimes(1);
+
+    vi.advanceTimersByTime(499);
+    expect(hls.startLoad).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(hls.startLoad).toHaveBeenCalledTimes(1);
+    expect(events.play).toHaveBeenCalledTimes(1);
+    expect(events.message).not.toHaveBeenCalled();
+  });
+
+  it('a full buffer without an element, and other non-fatal errors, are left alone', async () => {
+    const { hls, events } = await loaded();
+    vi.useFakeTimers();
+    hls.emit(Events.ERROR, { type: ErrorTypes.NETWORK_ERROR, details: ErrorDetails.FRAG_LOAD_ERROR, fatal: false });
+    hls.media = null;
+    hls.emit(Events.ERROR, { type: ErrorTypes.MEDIA_ERROR, details: ErrorDetails.BUFFER_FULL_ERROR, fatal: false });
+    vi.runAllTimers();
+    expect(hls.stopLoad).not.toHaveBeenCalled();
+    expect(hls.startLoad).not.toHaveBeenCalled();
+    expect(events.message).not.toHaveBeenCalled();
+    expect(console.error).toHaveBeenCalledTimes(2); // each error's data, nothing more
+  });
+
+  it('destroy releases the engine and a pending buffer reset', async () => {
+    const { hls, events, engine } = await loaded();
+    vi.useFakeTimers();
+    hls.emit(Events.ERROR, { type: ErrorTypes.MEDIA_ERROR, details: ErrorDetails.BUFFER_FULL_ERROR, fatal: false });
+    expect(vi.getTimerCount()).toBe(1);
+
+    engine.destroy();
+    expect(hls.destroy).toHaveBeenCalledTimes(1);
+    expect(hls.listenerCount).toBe(0);
+    expect(vi.getTimerCount()).toBe(0);
+    vi.runAllTimers();
+    expect(hls.startLoad).not.toHaveBeenCalled();
+    expect(events.play).not.toHaveBeenCalled();
+  });
+
+  it('a new stream cancels a buffer reset pending for the previous one', async () => {
+    const { hls, engine } = await loaded();
+    vi.useFakeTimers();
+    hls.emit(Events.ERROR, { type: ErrorTypes.MEDIA_ERROR, details: ErrorDetails.BUFFER_FULL_ERROR, fatal: false });
+    await engine.load('https://cdn.example/ep2/master.m3u8');
+    vi.runAllTimers();
+    expect(hls.startLoad).not.toHaveBeenCalled();
+  });
+});

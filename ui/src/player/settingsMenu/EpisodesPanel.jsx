@@ -1,0 +1,43 @@
+import { useDispatch, useSelector } from 'react-redux';
+import { setCurrentEpisode } from '../../store/commonSlice.js';
+import { selectCurrentAnime, selectCurrentEpisode, selectCurrentEpisodes, selectCurrentTranslation } from '../../store/selectors.js';
+import { Badge } from './Badge.jsx';
+import { episodeBadges } from './badges.js';
+import { useAvailability } from './useAvailability.js';
+
+/** The title's episodes; a click makes one current (the translation stays) and keeps the list open. */
+export function EpisodesPanel() {
+  const dispatch = useDispatch();
+  const episodes = useSelector(selectCurrentEpisodes) ?? [];
+  const current = useSelector(selectCurrentEpisode);
+  const translation = useSelector(selectCurrentTranslation);
+  const availability = useAvailability(useSelector(selectCurrentAnime)?.id);
+
+  return episodes.map((episode, index) => {
+    const picked = current !== undefined && episode.ID === current?.ID;
+    const { uhd, fullHd } = episodeBadges(availability, translation?.title, episode);
+    return (
+      <div
+        key={episode.ID ?? index}
+        className={`button episode_button${picked ? ' active' : ''}`}
+        onClick={() => dispatch(setCurrentEpisode(episode))}
+      >
+        <div className="episode_button_image_block">
+          <div className="episode_button_pre">{index + 1}</div>
+          <div className="episode_button_image">
+            <img src={episode.picture} alt="pic" />
+            <div className="episode_button_image_tags">
+              {uhd && <Badge uhd />}
+              {fullHd && <Badge />}
+            </div>
+          </div>
+        </div>
+        <div className="episode_button_info">
+          <p>{episode.number} эпизод</p>
+          <p>{episode.season} сезон</p>
+        </div>
+        {picked && <div className="episode_button_picked">Выбрано</div>}
+      </div>
+    );
+  });
+}

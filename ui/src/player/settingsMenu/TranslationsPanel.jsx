@@ -1,0 +1,45 @@
+import { useDispatch, useSelector } from 'react-redux';
+import { setCurrentTranslation } from '../../store/commonSlice.js';
+import { selectCurrentAnime, selectCurrentEpisode, selectCurrentTranslation } from '../../store/selectors.js';
+import { episodeTranslations, rememberTranslation, sortTranslations } from '../sources/translations.js';
+import { Badge } from './Badge.jsx';
+import { translationBadges } from './badges.js';
+import { useAvailability } from './useAvailability.js';
+
+/** The current episode's translations in player order; a click makes one current and remembers it for the title. */
+export function TranslationsPanel() {
+  const dispatch = useDispatch();
+  const episode = useSelector(selectCurrentEpisode);
+  const current = useSelector(selectCurrentTranslation);
+  const availability = useAvailability(useSelector(selectCurrentAnime)?.id);
+  const translations = sortTranslations(episodeTranslations(episode));
+
+  const pick = (translation) => {
+    dispatch(setCurrentTranslation(translation));
+    rememberTranslation(episode?.anime_id ?? 0, translation.title);
+  };
+
+  return translations.map((translation, index) => {
+    const picked = current !== undefined && translation.title === current?.title;
+    const { uhd, fullHd } = translationBadges(availability, translation.title);
+    return (
+      <div key={`${translation.title}-${index}`} className={`button episode_button${picked ? ' active' : ''}`} onClick={() => pick(translation)}>
+        <div className="episode_button_info">
+          <div className="episode_button_info_title_block">
+            <p className="episode_button_info_title">{translation.title}</p>
+            <div className="episode_button_info_tags">
+              {uhd && (
+                <Badge uhd>
+                  <span className="episode_button_info_tag_innertag">PREMIUM</span>
+                </Badge>
+              )}
+              {fullHd && <Badge />}
+            </div>
+          </div>
+          <p>{translation.note === 'subtitles' ? 'Субтитры' : 'Озвучка'}</p>
+        </div>
+        {picked && <div className="episode_button_picked">Выбрано</div>}
+      </div>
+    );
+  });
+}

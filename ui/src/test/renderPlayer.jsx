@@ -1,0 +1,42 @@
+// Opens the player page in a test: a fake host, the fake service API answering `answers`,
+// and a store holding title 5 for a subscriber unless `common` says otherwise.
+// Needs `vi.mock('hls.js', ...)` with FakeHls in the test file.
+import { act, fireEvent } from '@testing-library/react';
+import { PlayerPage } from '../pages/player/PlayerPage.jsx';
+import { answerRequests } from './fakeApi.js';
+import { FakeHls } from './fakeHls.js';
+import { installHostFiles } from './hostFiles.js';
+import { TITLE_ID, title } from './playerFixtures.js';
+import { renderWithStore } from './renderWithStore.jsx';
+
+export function openPlayer({ common = {}, answers = {} } = {}) {
+  const host = installHostFiles();
+  const api = answerRequests(answers);
+  const view = renderWithStore(<PlayerPage />, {
+    common: { currentAnime: title(), pageProps: { id: TITLE_ID }, userInfo: { username: 'kai', sub: true }, ...common },
+  });
+  const video = view.container.querySelector('video');
+  return { ...view, host, api, video, sourcePaths: () => api.paths().filter((p) => p.includes('/kodik/additional/')) };
+}
+
+/** Every URL handed to an engine instance, in order. */
+export const engineUrls = () => FakeHls.instances.flatMap((hls) => hls.loadSource.mock.calls.map(([url]) => url));
+
+/** The element reports its time, as it does while playing: a "timeupdate". */
+export function report(video, { currentTime, duration, paused }) {
+  act(() => {
+    video.currentTime = currentTime;
+    Object.defineProperty(video, 'duration', { value: duration, configurable: true });
+    Object.defineProperty(video, 'paused', { value: paused, configurable: true });
+    fireEvent(video, new Event('timeupdate'));
+  });
+}
+
+/** Releases a key in the window; returns whether its default action was prevented. */
+export function releaseKey(key) {
+  const event = new KeyboardEvent('keyup', { key, bubbles: true, cancelable: true });
+  act(() => {
+    window.dispatchEvent(event);
+  });
+  return event.defaultPrevented;
+}
