@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
 import { AppWindow } from '../lib/window.js';
 import { waitUntil } from '../lib/webdriver.js';
+import { openTitleById, signInWithSession } from './support/catalogueSession.js';
 import {
   clickText,
   openEpisode,
@@ -114,4 +115,13 @@ desktop.test('failing segments show the network error', async ({ session }) => {
   await desktop.service.flip('status:/media/hls/1080/seg/*', 404);
   await openEpisode(session, desktop.service);
   await waitForAlert(session, 'Произошла ошибка сети.');
+});
+
+desktop.test('an episode started without a gesture in the page (a script, a media key) plays with sound', async ({ session }) => {
+  await signInWithSession(session, desktop.service, 'mira');
+  await openTitleById(session, 2);
+  await session.waitForElement('.watch_button', { timeout: 15000 });
+  await session.executeScript('document.querySelector(".watch_button").click();');
+  const playing = await waitForPlayback(session, { past: 1 });
+  assert.ok(playing.volume > 0, 'not muted to be let through');
 });

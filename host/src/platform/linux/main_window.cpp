@@ -89,8 +89,12 @@ class GtkMainWindow final : public MainWindow {
       listen_for_messages(config_.cookie_handler, G_CALLBACK(&GtkMainWindow::on_cookie_message));
     }
 
+    // Only our own page runs here, and its player starts an episode once its sources have
+    // loaded, well after the click that asked for it: sound may start without a gesture.
+    const auto policies = adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-                                         content_.get(), "is-controlled-by-automation", config_.automation, nullptr));
+                                         content_.get(), "website-policies", policies.get(),
+                                         "is-controlled-by-automation", config_.automation, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
