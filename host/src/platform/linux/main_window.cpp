@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -53,6 +54,17 @@ std::string origin_of(const char* uri) {
   return text ? text.get() : "";
 }
 
+// Whether the machine has a GPU that draws for us (a DRI render node). Without one, WebKit
+// composites through a software GL renderer, which measured here costs about 115 MB and a
+// fifth of a core while a video plays, against drawing without compositing.
+bool has_gpu_render_node() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 GObjectHandle<GdkPixbuf> pixbuf_from_png(std::string_view png) {
   const auto loader = adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return nullptr;
@@ -98,6 +110,9 @@ class GtkMainWindow final : public MainWindow {
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    if (!has_gpu_render_node()) {
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
