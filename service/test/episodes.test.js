@@ -98,3 +98,70 @@ describe("the signed-in user's saves", () => {
     assert.equal((await get('/api/episodes/saves/anime/999?size=1', demo)).status, 404);
   });
 });
+
+describe('skips/find/<id>/<episode>', () => {
+  test("lists the episode's moments per translation, some moderated", async () => {
+    const { status, body } = await get('/api/skips/find/1/1');
+    assert.equal(status, 200);
+    const anilibria = body.filter((s) => s.translation === 'AniLibria.TV');
+    assert.deepEqual(
+      anilibria.map(({ from, to, moderated, momentType }) => [from, to, moderated, momentType]),
+      [[8, 26, true, 'Опенинг'], [34, 44, false, 'Рекап'], [1330, 1420, true, 'Эндинг']],
+    );
+    assert.ok(body.some((s) => s.translation === 'AniDUB'), 'another translation of the same episode has its own');
+    assert.equal(new Set(body.map((s) => s.id)).size, body.length, 'ids are unique');
+
+    const ordinary = (await get('/api/skips/find/5/2')).body;
+    const { body: episodes } = await get('/api/episodes/anime/5');
+    const titles = episodes[1].translations.map((t) => t.translation.title);
+    assert.deepEqual([...new Set(ordinary.map((s) => s.translation))], titles, 'every translation of the episode');
+  });
+
+  test('an unknown title or episode is 404', async () => {
+    for (const path of ['/api/skips/find/999/1', '/api/skips/find/1/0', '/api/skips/find/1/99', '/api/skips/find/1/x']) {
+      assert.equal((await get(path)).status, 404, path);
+    }
+  });
+});
+
+describe('episodes/saves/save', () => {
+  const post = async (body, token) => {
+    const res = await fetch(`${svc.base}/api/episodes/saves/save`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', ...(token ? { authorization: `Bearer ${token}` } : {}) },
+      body: typeof body === 'string' ? body : JSON.stringify(body),
+    });
+    return { status: res.status, body: await res.json() };
+  };
+
+  test("a save becomes the title's newest progress and its title the most recent", async () => {
+    const token = await tokenOf('mira');
+    const saved = await post({ anime_id: 7, number: 3, translation: 'AniDUB', time: 601, duration: 1440 }, token);
+    assert.equal(saved.status, 201);
+    const { body: progress } = await get('/api/episodes/saves/anime/7?size=1', token);
+    assert.deepEqual(
+      progress.map((s) => [s.episode.anime_id, s.episode.number, s.translation, s.time, s.duration]),
+      [[7, 3, 'AniDUB', 601, 1440]],
+    );
+    assert.equal((await get('/api/episodes/saves/recently', token)).body[0], 7);
+    // Without a translation, and with no duration yet.
+    assert.equal((await post({ anime_id: 7, number: 4, time: 0, duration: null }, token)).status, 201);
+  });
+
+  test('is refused without a session and for a malformed body', async () => {
+    assert.equal((await post({ anime_id: 7, number: 3, time: 1, duration: 2 })).status, 401);
+    const token = await tokenOf('mira');
+    const bad = [
+      '{',
+      [],
+      { number: 3, time: 1, duration: 2 },
+      { anime_id: 7, number: 3.5, time: 1, duration: 2 },
+      { anime_id: 7, number: 3, translation: 5, time: 1, duration: 2 },
+      { anime_id: 7, number: 3, time: -1, duration: 2 },
+      { anime_id: 7, number: 3, time: 1, duration: 'long' },
+    ];
+    for (const body of bad) assert.equal((await post(body, token)).status, 400, JSON.stringify(body));
+    assert.equal((await post({ anime_id: 999, number: 1, time: 1, duration: 2 }, token)).status, 404);
+    assert.equal((await post({ anime_id: 7, number: 99, time: 1, duration: 2 }, token)).status, 404);
+  });
+});

@@ -6,6 +6,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startTestService } from './helpers.js';
+import { episodePlaylist } from '../src/catalogue/streams.js';
 
 const appOrigin = 'velmora://localhost';
 const playlist = '#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.000000,\nseg/000.ts\n#EXT-X-ENDLIST\n';
@@ -36,9 +37,8 @@ beforeEach(() => svc.reset());
 const media = (path, headers = {}, method = 'GET') => fetch(`${svc.base}/media/${path}`, { method, headers });
 
 describe('stream files', () => {
-  test('a playlist, a segment and the MP4 come whole with their content types and the CORS grant', async () => {
+  test('a segment and the MP4 come whole with their content types and the CORS grant', async () => {
     const cases = [
-      ['hls/720/index.m3u8', 'application/vnd.apple.mpegurl', Buffer.from(playlist)],
       ['hls/360/seg/000.ts', 'video/mp2t', segment(360)],
       ['mp4/720.mp4', 'video/mp4', mp4],
     ];
@@ -51,6 +51,22 @@ describe('stream files', () => {
       assert.equal(res.headers.get('content-length'), String(bytes.length), path);
       assert.deepEqual(Buffer.from(await res.arrayBuffer()), bytes, path);
     }
+  });
+
+  test("an episode's playlist repeats the clip's segments to 24 minutes, each repetition after a discontinuity", async () => {
+    const res = await media('hls/720/index.m3u8', { origin: appOrigin });
+    assert.equal(res.status, 200);
+    assert.equal(res.headers.get('content-type'), 'application/vnd.apple.mpegurl');
+    assert.equal(res.headers.get('access-control-allow-origin'), appOrigin);
+    const text = await res.text();
+    assert.equal(text, episodePlaylist(playlist));
+    const lines = text.trim().split('\n');
+    assert.deepEqual(lines.slice(0, 2), ['#EXTM3U', '#EXT-X-TARGETDURATION:2']);
+    assert.equal(lines.at(-1), '#EXT-X-ENDLIST');
+    // A 2 s clip: 720 repetitions cover 1440 s; every one but the first opens with a discontinuity.
+    assert.equal(lines.filter((l) => l === 'seg/000.ts').length, 720);
+    assert.equal(lines.filter((l) => l === '#EXT-X-DISCONTINUITY').length, 719);
+    assert.equal(lines.indexOf('#EXT-X-DISCONTINUITY'), 4, 'after the first segment, not before it');
   });
 
   test('the MP4 answers byte ranges with 206 and Content-Range, and 416 beyond its end', async () => {

@@ -43,3 +43,41 @@ export function encodedQualityFor(quality) {
   const fitting = encoded.filter((q) => q <= quality);
   return fitting.length ? Math.max(...fitting) : Math.min(...encoded);
 }
+
+/** How long a demo episode lasts: the clip repeated until it covers 24 minutes. */
+export const episodeSeconds = 24 * 60;
+
+/**
+ * The playlist of a demo episode made from the clip's own: its segments listed again and
+ * again, each repetition after a discontinuity (the clip's timestamps start over), until
+ * the episode's length is covered. Saved positions of 10 or 20 minutes then resume where
+ * they say.
+ */
+export function episodePlaylist(clipPlaylist, seconds = episodeSeconds) {
+  const lines = clipPlaylist.split(/\r?\n/);
+  const header = [];
+  const segments = []; // [#EXTINF line, ..., uri]
+  let pending = [];
+  let clipLength = 0;
+  for (const line of lines) {
+    if (line === '' || line === '#EXT-X-ENDLIST') continue;
+    if (line.startsWith('#EXTINF:')) {
+      clipLength += Number.parseFloat(line.slice('#EXTINF:'.length));
+      pending.push(line);
+    } else if (line.startsWith('#')) {
+      (pending.length ? pending : header).push(line);
+    } else {
+      segments.push([...pending, line]);
+      pending = [];
+    }
+  }
+  if (!segments.length || !(clipLength > 0)) throw new Error('the clip playlist lists no segments');
+  const repeats = Math.max(1, Math.ceil(seconds / clipLength));
+  const out = [...header];
+  for (let r = 0; r < repeats; r += 1) {
+    if (r > 0) out.push('#EXT-X-DISCONTINUITY');
+    for (const segment of segments) out.push(...segment);
+  }
+  out.push('#EXT-X-ENDLIST', '');
+  return out.join('\n');
+}

@@ -1,6 +1,6 @@
 // The media host, under the path of MEDIA_BASE_URL (made at setup by scripts/make-media):
 //   posters/<id>.jpg, posters/wide/<id>.jpg   the drawn posters
-//   hls/<quality>/index.m3u8                  a demo stream's HLS playlist
+//   hls/<quality>/index.m3u8                  a demo episode's HLS playlist (the clip, repeated)
 //   hls/<quality>/seg/<NNN>.ts                its segments
 //   mp4/720.mp4                               the plain file; byte ranges honoured
 // Each stream has its own path prefix, so a path switch can fail or slow one
@@ -11,7 +11,14 @@ import { HttpError } from '../http.js';
 import { sendFile } from '../files.js';
 import { findTitle } from '../catalogue/titles.js';
 import { mediaDir, mediaPathPrefix } from '../catalogue/mediaHost.js';
-import { hlsPlaylistPath, hlsSegmentDir, isEncodedQuality, mp4Path, segmentPattern } from '../catalogue/streams.js';
+import {
+  episodePlaylist,
+  hlsPlaylistPath,
+  hlsSegmentDir,
+  isEncodedQuality,
+  mp4Path,
+  segmentPattern,
+} from '../catalogue/streams.js';
 
 const notEncoded = 'the demo streams have not been encoded; run service/scripts/make-media';
 
@@ -51,12 +58,24 @@ export function register(router, { deployment }) {
     return sendPicture(res, join('posters', 'wide', `${id}.jpg`), id);
   });
 
-  router.get(`${prefix}hls/:quality/index.m3u8`, ({ req, res, params }) =>
-    sendFile(req, res, join(mediaDir(), hlsPlaylistPath(encodedQuality(params.quality))), {
-      contentType: 'application/vnd.apple.mpegurl',
-      missing: notEncoded,
-    }),
-  );
+  // An episode's playlist: the clip's, repeated to an episode's length.
+  router.get(`${prefix}hls/:quality/index.m3u8`, async ({ res, params }) => {
+    const path = join(mediaDir(), hlsPlaylistPath(encodedQuality(params.quality)));
+    let clipPlaylist;
+    try {
+      clipPlaylist = await readFile(path, 'utf8');
+    } catch (err) {
+      if (err.code !== 'ENOENT') throw err;
+      throw new HttpError(404, notEncoded);
+    }
+    const body = Buffer.from(episodePlaylist(clipPlaylist));
+    res.writeHead(200, {
+      'content-type': 'application/vnd.apple.mpegurl',
+      'content-length': body.length,
+      'cache-control': 'no-cache',
+    });
+    res.end(body);
+  });
   router.get(`${prefix}hls/:quality/seg/:file`, ({ req, res, params }) => {
     const quality = encodedQuality(params.quality);
     if (!segmentPattern.test(params.file)) throw new HttpError(404, `no segment "${params.file}"`);
