@@ -13,6 +13,10 @@ import { useControlsFade } from '../../player/playback/useControlsFade.js';
 import { usePlayback } from '../../player/playback/usePlayback.js';
 import { PremiumDialog } from '../../player/premium/PremiumDialog.jsx';
 import { SettingsMenu } from '../../player/settingsMenu/SettingsMenu.jsx';
+import { ManualSkipButton } from '../../player/skips/ManualSkipButton.jsx';
+import { SkipModule } from '../../player/skips/SkipModule.jsx';
+import { SkipHighlights, skipHoverText } from '../../player/skips/timelineMarks.jsx';
+import { useSkipList } from '../../player/skips/useSkipList.js';
 import { useEpisodeEntry } from '../../player/sources/useEpisodeEntry.js';
 import { useEpisodeSources, useStreamKey } from '../../player/sources/useEpisodeSources.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
@@ -53,6 +57,7 @@ export function PlayerPage() {
   const entryDone = useEpisodeEntry();
   const streamKey = useStreamKey(entryDone);
   useEpisodeSources(streamKey, { seek, loadStream, cancelPendingLoad });
+  const skips = useSkipList(streamKey);
 
   const { fullscreenRef, toggle: toggleFullScreen } = useFullScreen();
   const playOrPause = useCallback(() => {
@@ -81,7 +86,16 @@ export function PlayerPage() {
     <div className="video_container page-player" onMouseMove={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
       <video className="video_container_video" ref={videoRef} autoPlay />
       <div className="video_container_loader_space">{spinning && <Loader size={23} color="#eee" />}</div>
-      {/* Moments to skip are offered here, between the spinner and the alert line. */}
+      <SkipModule
+        uiOpacity={uiOpacity}
+        skips={skips}
+        time={position}
+        seek={seek}
+        paused={paused}
+        duration={duration}
+        buff={buffering}
+        pausedRef={pausedRef}
+      />
       <AlertLine />
       <PremiumDialog />
       <SettingsMenu
@@ -98,6 +112,9 @@ export function PlayerPage() {
           toggleMenu={toggleMenu}
           toggleFullScreen={toggleFullScreen}
           togglePictureInPicture={() => togglePictureInPicture(videoRef.current)}
+          timelineMarks={<SkipHighlights skips={skips} duration={duration} />}
+          timelineLabel={(seconds) => skipHoverText(seconds, skips)}
+          bottomRowExtras={<ManualSkipButton seek={seek} time={position} />}
         />
       </div>
     </div>
