@@ -12,6 +12,7 @@ import { useMediaSession } from '../../player/mediaSession/useMediaSession.js';
 import { useControlsFade } from '../../player/playback/useControlsFade.js';
 import { usePlayback } from '../../player/playback/usePlayback.js';
 import { PremiumDialog } from '../../player/premium/PremiumDialog.jsx';
+import { useWatchReports } from '../../player/progress/useWatchReports.js';
 import { SettingsMenu } from '../../player/settingsMenu/SettingsMenu.jsx';
 import { ManualSkipButton } from '../../player/skips/ManualSkipButton.jsx';
 import { SkipModule } from '../../player/skips/SkipModule.jsx';
@@ -41,7 +42,7 @@ const isNumber = (value) => typeof value === 'number' && !Number.isNaN(value);
  * `playingKey` names the key of the stream on the element, which differs from `streamKey`
  * while a new list is being looked up.
  */
-export function PlayerPage() {
+export function PlayerPage({ wsRef }) {
   const dispatch = useDispatch();
   const videoRef = useRef(null);
   const anime = useSelector(selectCurrentAnime);
@@ -53,11 +54,12 @@ export function PlayerPage() {
   const playback = usePlayback(videoRef);
   const { position, duration, paused, buffering, positionRef, durationRef, pausedRef, seek, play, pause, togglePlay, setVolume } = playback;
   const { uiOpacity, show, startFade } = useControlsFade(pausedRef);
-  const { loadStream, cancelPendingLoad } = useStreamLoader(videoRef, { ...playback, startFade });
+  const { loadStream, cancelPendingLoad, playingKey } = useStreamLoader(videoRef, { ...playback, startFade });
   const entryDone = useEpisodeEntry();
   const streamKey = useStreamKey(entryDone);
   useEpisodeSources(streamKey, { seek, loadStream, cancelPendingLoad });
   const skips = useSkipList(streamKey);
+  useWatchReports({ wsRef, playingKey, positionRef, durationRef });
 
   const { fullscreenRef, toggle: toggleFullScreen } = useFullScreen();
   const playOrPause = useCallback(() => {
