@@ -27,6 +27,7 @@ function ModuleButton({ text, counting, remaining, onClick }) {
  *
  * Props from the page: `uiOpacity`, `skips` (the current list), `time` (the position),
  * `seek`, `paused`, `duration`, `buff` (buffering) and `pausedRef` (the latest paused flag).
+ * The countdown reads `pausedRef` rather than `paused`: its timer must see a pause at once.
  */
 export function SkipModule({ uiOpacity, skips, time, seek, duration, buff, pausedRef }) {
   const { offered, auto, remaining, watch, skip } = useSkipModule({ skips, time, seek, duration, buff, pausedRef });
