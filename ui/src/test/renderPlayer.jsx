@@ -1,5 +1,6 @@
 // Opens the player page in a test: a fake host, the fake service API answering `answers`,
-// and a store holding title 5 for a subscriber unless `common` says otherwise.
+// and a store holding title 5 for a subscriber unless `common` says otherwise; `wsRef`
+// is the root's events socket reference, absent unless given.
 // Needs `vi.mock('hls.js', ...)` with FakeHls in the test file.
 import { act, fireEvent } from '@testing-library/react';
 import { PlayerPage } from '../pages/player/PlayerPage.jsx';
@@ -9,10 +10,10 @@ import { installHostFiles } from './hostFiles.js';
 import { TITLE_ID, title } from './playerFixtures.js';
 import { renderWithStore } from './renderWithStore.jsx';
 
-export function openPlayer({ common = {}, answers = {} } = {}) {
+export function openPlayer({ common = {}, answers = {}, wsRef } = {}) {
   const host = installHostFiles();
   const api = answerRequests(answers);
-  const view = renderWithStore(<PlayerPage />, {
+  const view = renderWithStore(<PlayerPage wsRef={wsRef} />, {
     common: { currentAnime: title(), pageProps: { id: TITLE_ID }, userInfo: { username: 'kai', sub: true }, ...common },
   });
   const video = view.container.querySelector('video');

@@ -12,7 +12,12 @@ import { useMediaSession } from '../../player/mediaSession/useMediaSession.js';
 import { useControlsFade } from '../../player/playback/useControlsFade.js';
 import { usePlayback } from '../../player/playback/usePlayback.js';
 import { PremiumDialog } from '../../player/premium/PremiumDialog.jsx';
+import { useWatchReports } from '../../player/progress/useWatchReports.js';
 import { SettingsMenu } from '../../player/settingsMenu/SettingsMenu.jsx';
+import { ManualSkipButton } from '../../player/skips/ManualSkipButton.jsx';
+import { SkipModule } from '../../player/skips/SkipModule.jsx';
+import { SkipHighlights, skipHoverText } from '../../player/skips/timelineMarks.jsx';
+import { useSkipList } from '../../player/skips/useSkipList.js';
 import { useEpisodeEntry } from '../../player/sources/useEpisodeEntry.js';
 import { useEpisodeSources, useStreamKey } from '../../player/sources/useEpisodeSources.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
@@ -37,7 +42,7 @@ const isNumber = (value) => typeof value === 'number' && !Number.isNaN(value);
  * `playingKey` names the key of the stream on the element, which differs from `streamKey`
  * while a new list is being looked up.
  */
-export function PlayerPage() {
+export function PlayerPage({ wsRef }) {
   const dispatch = useDispatch();
   const videoRef = useRef(null);
   const anime = useSelector(selectCurrentAnime);
@@ -49,10 +54,12 @@ export function PlayerPage() {
   const playback = usePlayback(videoRef);
   const { position, duration, paused, buffering, positionRef, durationRef, pausedRef, seek, play, pause, togglePlay, setVolume } = playback;
   const { uiOpacity, show, startFade } = useControlsFade(pausedRef);
-  const { loadStream, cancelPendingLoad } = useStreamLoader(videoRef, { ...playback, startFade });
+  const { loadStream, cancelPendingLoad, playingKey } = useStreamLoader(videoRef, { ...playback, startFade });
   const entryDone = useEpisodeEntry();
   const streamKey = useStreamKey(entryDone);
   useEpisodeSources(streamKey, { seek, loadStream, cancelPendingLoad });
+  const skips = useSkipList(streamKey);
+  useWatchReports({ wsRef, playingKey, positionRef, durationRef });
 
   const { fullscreenRef, toggle: toggleFullScreen } = useFullScreen();
   const playOrPause = useCallback(() => {
@@ -81,7 +88,16 @@ export function PlayerPage() {
     <div className="video_container page-player" onMouseMove={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
       <video className="video_container_video" ref={videoRef} autoPlay />
       <div className="video_container_loader_space">{spinning && <Loader size={23} color="#eee" />}</div>
-      {/* Moments to skip are offered here, between the spinner and the alert line. */}
+      <SkipModule
+        uiOpacity={uiOpacity}
+        skips={skips}
+        time={position}
+        seek={seek}
+        paused={paused}
+        duration={duration}
+        buff={buffering}
+        pausedRef={pausedRef}
+      />
       <AlertLine />
       <PremiumDialog />
       <SettingsMenu
@@ -98,6 +114,9 @@ export function PlayerPage() {
           toggleMenu={toggleMenu}
           toggleFullScreen={toggleFullScreen}
           togglePictureInPicture={() => togglePictureInPicture(videoRef.current)}
+          timelineMarks={<SkipHighlights skips={skips} duration={duration} />}
+          timelineLabel={(seconds) => skipHoverText(seconds, skips)}
+          bottomRowExtras={<ManualSkipButton seek={seek} time={position} />}
         />
       </div>
     </div>

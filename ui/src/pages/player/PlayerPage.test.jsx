@@ -15,6 +15,8 @@ const list = episodes();
 /** Answers of the upload step for an episode in a translation: a 720 and a 1080 stream. */
 const streams = (number, studio = 'AniDUB') => ({ [uploadsUrl(TITLE_ID, number, studio)]: [upload(720, `e${number}-${studio}`), upload(1080, `e${number}-${studio}`)] });
 const src1080 = (number, studio = 'AniDUB') => upload(1080, `e${number}-${studio}`).src;
+/** The entry's and the source lookup's requests, in order (the skip list's are left out). */
+const lookups = (requests) => requests.map((request) => request.url ?? request).filter((url) => !url.startsWith('skips/'));
 
 let media;
 beforeEach(() => {
@@ -30,7 +32,7 @@ describe('PlayerPage entry', () => {
     const { state, api, host, video } = openPlayer({ answers: { [EPISODES]: list, ...streams(1) } });
 
     await waitFor(() => expect(engineUrls()).toEqual([src1080(1)]));
-    expect(api.paths()).toEqual([EPISODES, uploadsUrl(TITLE_ID, 1, 'AniDUB')]);
+    expect(lookups(api.paths())).toEqual([EPISODES, uploadsUrl(TITLE_ID, 1, 'AniDUB')]);
     expect(state().currentEpisodes).toEqual(list);
     expect(state().currentEpisode).toEqual(list[0]);
     // Episode 1 lists the studio, then AniDUB: the preferred AniDUB is the default.
@@ -64,7 +66,7 @@ describe('PlayerPage entry', () => {
     expect(state().currentEpisode).toBe(list[1]);
     expect(state().currentTranslation).toEqual(ANIDUB);
     // Neither the episode list nor episode 3 was asked for.
-    expect(api.paths()).toEqual([uploadsUrl(TITLE_ID, 2, 'AniDUB')]);
+    expect(lookups(api.paths())).toEqual([uploadsUrl(TITLE_ID, 2, 'AniDUB')]);
   });
 
   it('with this title\'s episodes and no watch_save, the current episode and translation stay and load at once', async () => {
@@ -74,7 +76,7 @@ describe('PlayerPage entry', () => {
     });
     await waitFor(() => expect(engineUrls()).toEqual([src1080(3, 'Светлая гавань')]));
     expect(state().currentEpisode).toBe(list[2]);
-    expect(api.paths()).toEqual([uploadsUrl(TITLE_ID, 3, 'Светлая гавань')]);
+    expect(lookups(api.paths())).toEqual([uploadsUrl(TITLE_ID, 3, 'Светлая гавань')]);
   });
 
   it('opening a new title looks nothing up for the episode of the previous one', async () => {
@@ -84,7 +86,7 @@ describe('PlayerPage entry', () => {
       answers: { [EPISODES]: list, ...streams(1) },
     });
     await waitFor(() => expect(engineUrls()).toEqual([src1080(1)]));
-    expect(api.paths()).toEqual([EPISODES, uploadsUrl(TITLE_ID, 1, 'AniDUB')]);
+    expect(lookups(api.paths())).toEqual([EPISODES, uploadsUrl(TITLE_ID, 1, 'AniDUB')]);
     expect(state().currentEpisode).toEqual(list[0]);
   });
 
@@ -97,7 +99,7 @@ describe('PlayerPage entry', () => {
     await waitFor(() => expect(state().currentEpisodes).toEqual(list));
     await act(async () => {});
     expect(state().currentEpisode).toBe(previous);
-    expect(api.paths()).toEqual([EPISODES]);
+    expect(lookups(api.paths())).toEqual([EPISODES]);
     expect(FakeHls.instances).toEqual([]);
   });
 
@@ -105,7 +107,7 @@ describe('PlayerPage entry', () => {
     const { state, api } = openPlayer({ answers: { [EPISODES]: new Error('offline') } });
     await waitFor(() => expect(console.error).toHaveBeenCalledWith('Episodes failed to load:', expect.anything()));
     expect(state().currentEpisodes).toBeUndefined();
-    expect(api.paths()).toEqual([EPISODES]);
+    expect(lookups(api.paths())).toEqual([EPISODES]);
   });
 });
 
@@ -150,7 +152,7 @@ describe('PlayerPage sources', () => {
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
       answers: { [uploadsUrl(TITLE_ID, 1, 'AniDUB')]: first.promise, ...streams(2) },
     });
-    await waitFor(() => expect(api.paths()).toEqual([uploadsUrl(TITLE_ID, 1, 'AniDUB')]));
+    await waitFor(() => expect(lookups(api.paths())).toEqual([uploadsUrl(TITLE_ID, 1, 'AniDUB')]));
 
     act(() => {
       store.dispatch(setCurrentEpisode(list[1]));
@@ -161,9 +163,9 @@ describe('PlayerPage sources', () => {
 
     expect(engineUrls()).toEqual([src1080(2)]);
     expect(state().currentQualities.map((q) => q.src)).toEqual([src1080(2), upload(720, 'e2-AniDUB').src]);
-    expect(api.aborted.map((r) => r.url)).toEqual([uploadsUrl(TITLE_ID, 1, 'AniDUB')]);
+    expect(lookups(api.aborted)).toEqual([uploadsUrl(TITLE_ID, 1, 'AniDUB')]);
     // The superseded lookup went no further than its first step.
-    expect(api.paths()).toEqual([uploadsUrl(TITLE_ID, 1, 'AniDUB'), uploadsUrl(TITLE_ID, 2, 'AniDUB')]);
+    expect(lookups(api.paths())).toEqual([uploadsUrl(TITLE_ID, 1, 'AniDUB'), uploadsUrl(TITLE_ID, 2, 'AniDUB')]);
   });
 
   it.each([
