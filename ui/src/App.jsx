@@ -9,7 +9,7 @@ import { PageView } from './shell/PageView/PageView.jsx';
 import { useSessionRestore } from './shell/session/useSessionRestore.js';
 import { useStartSteps } from './shell/session/useStartSteps.js';
 import { TitleBar } from './shell/TitleBar/TitleBar.jsx';
-import { UpdatePromptSlot } from './shell/UpdatePromptSlot/UpdatePromptSlot.jsx';
+import { UpdatePrompt } from './shell/UpdatePrompt/UpdatePrompt.jsx';
 import { selectCurrentPage, selectFullscreen, selectUserInfo } from './store/selectors.js';
 
 /**
@@ -30,7 +30,7 @@ export function App() {
   return (
     <>
       {!fullscreen && <TitleBar />}
-      <UpdatePromptSlot>
+      <UpdatePrompt>
         <KeyBlocker />
         {userInfo ? (
           <div className="page fs">
@@ -40,7 +40,7 @@ export function App() {
         ) : (
           <LoginScreen getUserInfo={restore} />
         )}
-      </UpdatePromptSlot>
+      </UpdatePrompt>
     </>
   );
 }

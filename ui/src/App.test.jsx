@@ -5,6 +5,7 @@ import { apiClient } from './api/apiClient.js';
 import { readCookie } from './api/sessionCookies.js';
 import { EVENTS_WS_URL } from './config.js';
 import { PAGE_COMPONENTS } from './pages/pageTable.js';
+import { installFakeBridge } from './test/fakeBridge.js';
 import { installHostFiles } from './test/hostFiles.js';
 import { deferred } from './test/deferred.js';
 import { stubApi } from './test/fakeApi.js';
@@ -228,5 +229,28 @@ describe('App events socket', () => {
     expect(connects).toHaveLength(1);
     expect(connects[0].args.url).toBe(EVENTS_WS_URL);
     expect(connects[0].args.config.headers).toEqual([['authorization', 'Bearer at.socket']]);
+  });
+});
+
+describe('App update', () => {
+  it('an offered update replaces everything below the title bar, key blocker included', async () => {
+    installFakeBridge({
+      answer: (cmd) => {
+        if (cmd === 'plugin:updater|check') {
+          return { rid: 1, available: true, currentVersion: '0.5.3', version: '0.6.0', date: null, body: null, rawJson: {} };
+        }
+        if (cmd === 'plugin:updater|download_and_install') return new Promise(() => {});
+        if (cmd === 'read_json') throw 'Файл не найден';
+        return null;
+      },
+    });
+    const { container } = renderWithStore(<App />, { common: { userInfo: mira, currentPage: 'friends' } });
+    expect(container.querySelector('.page-friends')).not.toBeNull();
+
+    expect(await screen.findByText('Найдено обновление...')).toBeInTheDocument();
+    expect(container.querySelector('.titlebar')).not.toBeNull();
+    expect(container.querySelector('.page.fs')).toBeNull();
+    expect(container.querySelector('.navigation')).toBeNull();
+    expect(fireEvent.contextMenu(document.body)).toBe(true);
   });
 });
