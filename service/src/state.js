@@ -19,7 +19,7 @@ export function createState() {
         switches.delete(name);
         return;
       }
-      validateSwitchValue(parsed.kind, value);
+      validateSwitchValue(parsed.kind, value, parsed.target);
       switches.set(name, { ...parsed, value });
     },
 

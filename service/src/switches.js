@@ -9,6 +9,7 @@ const kinds = new Map();
 
 // pathTarget: the part after the colon names a route ("[METHOD ]/path[*]");
 // otherwise it is a free name that the defining area reads itself.
+// validate(value, target) answers null for a good value or the problem as a text.
 export function defineSwitchKind(kind, { validate, description, pathTarget = false }) {
   if (kinds.has(kind)) throw new Error(`switch kind "${kind}" is already defined`);
   kinds.set(kind, { validate, description, pathTarget });
@@ -45,8 +46,8 @@ export function parseSwitchName(name) {
   return { kind, target, ...parseTarget(target) };
 }
 
-export function validateSwitchValue(kind, value) {
-  const problem = kinds.get(kind).validate(value);
+export function validateSwitchValue(kind, value, target) {
+  const problem = kinds.get(kind).validate(value, target);
   if (problem) throw new HttpError(400, `bad value for switch kind "${kind}": ${problem}`);
 }
 
