@@ -14,5 +14,7 @@ import * as signIn from './signIn.js';
 import * as connectionInfo from './connectionInfo.js';
 import * as website from './website.js';
 import * as updates from './updates.js';
+import * as account from './account.js';
+import * as outsidePlayer from './outsidePlayer.js';
 
-export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, catalogue, episodes, media, sources, corsProxy, updates];
+export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, account, catalogue, episodes, media, sources, outsidePlayer, corsProxy, updates];

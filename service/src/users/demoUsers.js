@@ -2,6 +2,10 @@
 // reads as a user record (id, username, level, sub, subscriptions); passwords
 // live beside the records so that no answer can carry them by accident.
 // Ids contain "-": the client tells an id from a user name by that.
+//
+// Accounts change during a run (a new password, Premium from a gift code);
+// resetAccounts() returns them to the start data below.
+import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
 
 const accounts = [
   {
@@ -38,6 +42,11 @@ const accounts = [
 
 const byName = new Map(accounts.map((a) => [a.record.username, a]));
 const byId = new Map(accounts.map((a) => [a.record.id, a]));
+const startRecords = new Map(accounts.map((a) => [a.record.id, structuredClone(a.record)]));
+
+// Passwords users chose themselves, as scrypt hashes with their salt: the text is never kept.
+const chosenPasswords = new Map(); // user id -> { salt, hash }
+const hashOf = (password, salt) => scryptSync(password, salt, 32);
 
 export const demoUsernames = () => accounts.map((a) => a.record.username);
 
@@ -52,6 +61,42 @@ export function findUserById(id) {
 /** The user record when the name and password match an account, else null. */
 export function checkPassword(username, password) {
   const account = byName.get(username);
-  if (!account || typeof password !== 'string' || account.password !== password) return null;
-  return account.record;
+  if (!account || typeof password !== 'string') return null;
+  const chosen = chosenPasswords.get(account.record.id);
+  const matches = chosen ? timingSafeEqual(hashOf(password, chosen.salt), chosen.hash) : account.password === password;
+  return matches ? account.record : null;
+}
+
+/** Replaces the password of the account with this id; the old one stops working. */
+export function changePassword(userId, password) {
+  if (!byId.has(userId)) throw new Error(`no account with id ${userId}`);
+  if (typeof password !== 'string') throw new TypeError('the password must be a text');
+  const salt = randomBytes(16);
+  chosenPasswords.set(userId, { salt, hash: hashOf(password, salt) });
+}
+
+const DAY_MS = 24 * 60 * 60 * 1000;
+
+/**
+ * Gives the account `days` of Premium: a new subscription ending `days` after the
+ * latest running one (or after `now`). Returns the changed record.
+ */
+export function grantPremium(userId, days, now = Date.now()) {
+  const record = byId.get(userId)?.record;
+  if (!record) throw new Error(`no account with id ${userId}`);
+  const running = record.subscriptions.map((s) => Date.parse(s.endDate)).filter((end) => end > now);
+  const from = Math.max(now, ...running);
+  record.subscriptions.push({ endDate: new Date(from + days * DAY_MS).toISOString() });
+  record.sub = true;
+  return record;
+}
+
+/** Every account back to its start: demo password, start record (same objects, so sessions see it). */
+export function resetAccounts() {
+  chosenPasswords.clear();
+  for (const { record } of accounts) {
+    const start = structuredClone(startRecords.get(record.id));
+    for (const key of Object.keys(record)) delete record[key];
+    Object.assign(record, start);
+  }
 }

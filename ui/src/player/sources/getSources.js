@@ -1,5 +1,6 @@
 import { isAborted } from '../../api/apiError.js';
 import { OUTSIDE_SOURCE, fetchOutsideSources, fetchServiceUploads, reportError, serviceUploadsUrl } from '../../api/sources.js';
+import { ALT_CONNECTION_KEY } from '../../shared/userSettings.js';
 import { hasQuality, isUpscaled, qualityName } from './qualities.js';
 
 const REPORT_CLASSIFICATION = 'v3_get_sources;';
@@ -56,7 +57,7 @@ export function orderByQuality(options) {
  * answer is an empty list. It rejects only when `signal` aborts it.
  */
 export async function getSources(titleId, episodeNumber, translation, clientAddress, { signal } = {}) {
-  const alt = localStorage.getItem('player_alt_conn') ?? '';
+  const alt = localStorage.getItem(ALT_CONNECTION_KEY) ?? '';
   const stream = { titleId, episodeNumber, translation };
 
   const uploads = await step(
