@@ -13,5 +13,8 @@ import * as sources from './sources.js';
 import * as signIn from './signIn.js';
 import * as connectionInfo from './connectionInfo.js';
 import * as website from './website.js';
+import * as friends from './friends.js';
+import * as presence from './presence.js';
+import * as userMedia from './userMedia.js';
 
-export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, catalogue, episodes, media, sources, corsProxy];
+export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, catalogue, episodes, media, sources, corsProxy, friends, presence, userMedia];
