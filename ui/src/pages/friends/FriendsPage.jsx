@@ -53,7 +53,7 @@ export function FriendsPage() {
   };
 
   return (
-    <div className="index-block friends-block">
+    <div className="index-block friends-block page-friends">
       <input className="search_input" type="text" value={text} onChange={onChange} autoFocus />
       {text !== '' ? (
         <>

@@ -51,7 +51,7 @@ export function ProfilePage() {
 
   if (!shown) {
     return (
-      <div className="index-block profile-block">
+      <div className="index-block profile-block page-profile">
         <Loader />
       </div>
     );
@@ -61,7 +61,7 @@ export function ProfilePage() {
   const subscription = activeSubscription(shown);
 
   return (
-    <div className="index-block profile-block">
+    <div className="index-block profile-block page-profile">
       <div className="profile-banner">
         <div className="profile-banner-image" style={{ backgroundImage: `url(${JSON.stringify(bannerUrl(shown.username))})` }} />
         {own && (
