@@ -20,8 +20,9 @@ function describeBody(body, contentType) {
 export function createService({ deployment = {} } = {}) {
   const state = createState();
   const router = new Router();
-  for (const area of areas) area.register(router, { state, deployment });
+  // Areas may follow what clients send on the events socket (presence does).
   const events = createEventsSocket({ deployment });
+  for (const area of areas) area.register(router, { state, deployment, events });
   registerEventsControl(router, events);
   state.onReset(() => events.reset());
 

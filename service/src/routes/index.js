@@ -16,5 +16,8 @@ import * as website from './website.js';
 import * as updates from './updates.js';
 import * as account from './account.js';
 import * as outsidePlayer from './outsidePlayer.js';
+import * as friends from './friends.js';
+import * as presence from './presence.js';
+import * as userMedia from './userMedia.js';
 
-export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, account, catalogue, episodes, media, sources, outsidePlayer, corsProxy, updates];
+export const areas = [health, switches, auth, users, tokensControl, fonts, signIn, connectionInfo, website, account, catalogue, episodes, media, sources, outsidePlayer, corsProxy, friends, presence, userMedia, updates];

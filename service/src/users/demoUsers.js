@@ -7,37 +7,35 @@
 // resetAccounts() returns them to the start data below.
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
 
+// The first three are the accounts every area knows; the others fill the friend lists
+// (demo has eleven friends: three pages of 5). Friends and requests: src/community/friendSeed.js.
+const account = (n, username, password, level, premiumUntil = null, subscriptions = []) => ({
+  password,
+  record: {
+    id: `7d3c1a52-0b4e-4f61-9a27-5e8d2c6b${String(n).padStart(4, '0')}`,
+    username,
+    level,
+    sub: premiumUntil !== null,
+    subscriptions: premiumUntil === null ? subscriptions : [...subscriptions, { endDate: premiumUntil }],
+  },
+});
+
 const accounts = [
-  {
-    password: 'velmora-demo',
-    record: {
-      id: '7d3c1a52-0b4e-4f61-9a27-5e8d2c6b0001',
-      username: 'demo',
-      level: 12,
-      sub: false,
-      subscriptions: [],
-    },
-  },
-  {
-    password: 'mira-premium',
-    record: {
-      id: '7d3c1a52-0b4e-4f61-9a27-5e8d2c6b0002',
-      username: 'mira',
-      level: 34,
-      sub: true,
-      subscriptions: [{ endDate: '2031-03-05T00:00:00.000Z' }],
-    },
-  },
-  {
-    password: 'sora-lapsed',
-    record: {
-      id: '7d3c1a52-0b4e-4f61-9a27-5e8d2c6b0003',
-      username: 'sora',
-      level: 3,
-      sub: false,
-      subscriptions: [{ endDate: '2024-01-10T00:00:00.000Z' }],
-    },
-  },
+  account(1, 'demo', 'velmora-demo', 12),
+  account(2, 'mira', 'mira-premium', 34, '2031-03-05T00:00:00.000Z'),
+  account(3, 'sora', 'sora-lapsed', 3, null, [{ endDate: '2024-01-10T00:00:00.000Z' }]),
+  account(4, 'kaito', 'kaito-demo', 8),
+  account(5, 'yuna', 'yuna-demo', 21, '2030-09-01T00:00:00.000Z'),
+  account(6, 'hikaru', 'hikaru-demo', 5),
+  account(7, 'rin', 'rin-demo', 17),
+  account(8, 'taiga', 'taiga-demo', 2),
+  account(9, 'nanami', 'nanami-demo', 27, '2030-12-24T00:00:00.000Z'),
+  account(10, 'kenta', 'kenta-demo', 9),
+  account(11, 'asuka', 'asuka-demo', 14),
+  account(12, 'ren', 'ren-demo', 1),
+  account(13, 'miyu', 'miyu-demo', 6),
+  account(14, 'haru', 'haru-demo', 4),
+  account(15, 'lev', 'lev-demo', 7),
 ];
 
 const byName = new Map(accounts.map((a) => [a.record.username, a]));
@@ -100,3 +98,6 @@ export function resetAccounts() {
     Object.assign(record, start);
   }
 }
+
+/** Every user record, in account order. */
+export const allUsers = () => accounts.map((a) => a.record);

@@ -36,6 +36,9 @@ export async function sendFriendRequest(username, { signal } = {}) {
   await request('PUT', `users/friends/requests/${name(username)}`, { signal });
 }
 
+/** Accepts the friend request this user sent: the same request as asking them. */
+export const acceptFriendRequest = sendFriendRequest;
+
 /** Ends the friendship with this user. */
 export async function endFriendship(username, { signal } = {}) {
   await request('DELETE', `users/friends/${name(username)}`, { signal });

@@ -7,6 +7,7 @@ import {
   fetchPresence,
   fetchReceivedFriendRequests,
   searchUsers,
+  acceptFriendRequest,
   sendFriendRequest,
 } from './friends.js';
 
@@ -30,6 +31,7 @@ describe('friends and presence', () => {
     ['the presence of one user', (o) => fetchPresence('mira', o), 'GET', 'events/presense?users=mira', [], []],
     ['the friendship status', (o) => fetchFriendshipStatus('mira', o), 'GET', 'users/friends/status/mira', 'received', 'received'],
     ['a friend request (also accepts one received)', (o) => sendFriendRequest('lev', o), 'PUT', 'users/friends/requests/lev', {}, undefined],
+    ['accepting the request of a user with an unusual name', (o) => acceptFriendRequest('a/b c', o), 'PUT', 'users/friends/requests/a%2Fb%20c', {}, undefined],
     ['the end of a friendship', (o) => endFriendship('lev', o), 'DELETE', 'users/friends/lev', {}, undefined],
   ])('%s', async (_, call, method, url, answer, result) => {
     await checkRequest({ call, sent: [{ method, url }], answers: { [url]: answer }, result });

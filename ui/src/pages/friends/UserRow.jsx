@@ -1,0 +1,36 @@
+import { useDispatch } from 'react-redux';
+import { avatarUrl } from '../../api/media.js';
+import { setPage, setPageProps } from '../../store/commonSlice.js';
+
+/** A user as every list of the friends page shows one; a click opens the user's profile. */
+export function UserRow({ user, children, aside }) {
+  const dispatch = useDispatch();
+  const openProfile = () => {
+    dispatch(setPageProps({ username: user.username }));
+    dispatch(setPage('profile'));
+  };
+
+  return (
+    <div className="friends-block-element" onClick={openProfile}>
+      <div className="friends-block-element-avatar" style={{ backgroundImage: `url(${JSON.stringify(avatarUrl(user.username))})` }} />
+      <div className="friends-block-element-main-info">
+        <div className="friends-block-element-main-info-username">{user.username}</div>
+        {children}
+      </div>
+      {aside}
+    </div>
+  );
+}
+
+/** The small tags under a user's name: the level and, when asked for and the user has it, Premium. */
+export function UserTags({ user, showPremium = false }) {
+  return (
+    <div className="friends-block-element-main-info-tags">
+      <span className="friends-block-element-main-info-tag">{`${user.level} уровень`}</span>
+      {showPremium && user.sub ? <span className="friends-block-element-main-info-tag">PREMIUM</span> : null}
+    </div>
+  );
+}
+
+/** A stable key for a user record in a list. */
+export const userKey = (user, index) => user?.id ?? user?.username ?? index;
