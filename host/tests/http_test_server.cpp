@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@ namespace velmora::testing {
 
 struct TestHttpServer::State {
   Handler handler;
+  SSL_CTX* tls = nullptr;  // none: plain HTTP
   int listener = -1;
   mutable std::mutex mutex;
   std::vector<HttpSeen> seen;
@@ -22,12 +26,39 @@ struct TestHttpServer::State {
 
 namespace {
 
-void send_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return;  // the client went away
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// One accepted connection, plain or TLS.
+struct Connection {
+  int fd;
+  SSL* tls = nullptr;
+
+  bool receive(char& c) {
+    if (tls) return SSL_read(tls, &c, 1) == 1;
+    return ::recv(fd, &c, 1, 0) == 1;
   }
+  void send_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const long n = tls ? SSL_write(tls, bytes.data(), static_cast<int>(bytes.size()))
+                         : ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;  // the client went away
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+};
+
+SSL_CTX* tls_context(const TlsIdentity& identity) {
+  SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+  BIO* cert_bio = BIO_new_mem_buf(identity.certificate_pem.data(), static_cast<int>(identity.certificate_pem.size()));
+  BIO* key_bio = BIO_new_mem_buf(identity.private_key_pem.data(), static_cast<int>(identity.private_key_pem.size()));
+  X509* cert = PEM_read_bio_X509(cert_bio, nullptr, nullptr, nullptr);
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(key_bio, nullptr, nullptr, nullptr);
+  const bool loaded =
+      cert && key && SSL_CTX_use_certificate(context, cert) == 1 && SSL_CTX_use_PrivateKey(context, key) == 1;
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  BIO_free(cert_bio);
+  BIO_free(key_bio);
+  if (!loaded) throw std::runtime_error("the test TLS identity cannot be loaded");
+  return context;
 }
 
 std::string reason(unsigned status) {
@@ -41,11 +72,11 @@ std::string reason(unsigned status) {
 }
 
 // Reads one request's head; the fields' names in lower case.
-bool read_request(int fd, HttpSeen& out) {
+bool read_request(Connection& connection, HttpSeen& out) {
   std::string head;
   char c = 0;
   while (head.find("\r\n\r\n") == std::string::npos) {
-    if (::recv(fd, &c, 1, 0) != 1) return false;
+    if (!connection.receive(c)) return false;
     head.push_back(c);
   }
   std::size_t line_end = head.find("\r\n");
@@ -68,7 +99,7 @@ bool read_request(int fd, HttpSeen& out) {
   return true;
 }
 
-void answer(int fd, const HttpReply& reply) {
+void answer(Connection& connection, const HttpReply& reply) {
   std::this_thread::sleep_for(reply.delay);
   std::size_t length = 0;
   for (const auto& piece : reply.pieces) length += piece.size();
@@ -76,17 +107,18 @@ void answer(int fd, const HttpReply& reply) {
   for (const auto& [name, value] : reply.fields) head += name + ": " + value + "\r\n";
   if (reply.content_length) head += "Content-Length: " + std::to_string(length) + "\r\n";
   head += "Connection: close\r\n\r\n";
-  send_all(fd, head);
+  connection.send_all(head);
   for (std::size_t i = 0; i < reply.pieces.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    send_all(fd, reply.pieces[i]);
+    connection.send_all(reply.pieces[i]);
   }
 }
 
 }  // namespace
 
-TestHttpServer::TestHttpServer(Handler handler) : state_(std::make_shared<State>()) {
+TestHttpServer::TestHttpServer(Handler handler, std::optional<TlsIdentity> tls) : state_(std::make_shared<State>()) {
   state_->handler = std::move(handler);
+  if (tls) state_->tls = tls_context(*tls);
   state_->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -104,13 +136,24 @@ TestHttpServer::TestHttpServer(Handler handler) : state_(std::make_shared<State>
       if (fd < 0) return;  // the listener was shut down
       std::lock_guard guard(state->mutex);
       state->connections.emplace_back([state, fd] {
+        Connection connection{fd};
+        bool open = true;
+        if (state->tls) {
+          connection.tls = SSL_new(state->tls);
+          SSL_set_fd(connection.tls, fd);
+          open = SSL_accept(connection.tls) == 1;  // a client that refuses the certificate ends here
+        }
         HttpSeen request;
-        if (read_request(fd, request)) {
+        if (open && read_request(connection, request)) {
           {
             std::lock_guard seen_guard(state->mutex);
             state->seen.push_back(request);
           }
-          answer(fd, state->handler(request));
+          answer(connection, state->handler(request));
+        }
+        if (connection.tls) {
+          if (open) SSL_shutdown(connection.tls);
+          SSL_free(connection.tls);
         }
         ::shutdown(fd, SHUT_WR);
         ::close(fd);
@@ -129,10 +172,12 @@ TestHttpServer::~TestHttpServer() {
     connections.swap(state_->connections);
   }
   for (auto& connection : connections) connection.join();
+  if (state_->tls) SSL_CTX_free(state_->tls);
 }
 
 std::string TestHttpServer::url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  const std::string origin = state_->tls ? "https://localhost:" : "http://127.0.0.1:";
+  return origin + std::to_string(port_) + std::string(path);
 }
 
 std::vector<HttpSeen> TestHttpServer::seen() const {

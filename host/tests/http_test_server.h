@@ -1,15 +1,18 @@
-// A small plain-HTTP server inside the test binary: each request is answered by the test's
-// handler, on its own thread; the body can be sent in pieces, with or without Content-Length.
+// A small HTTP server (plain, or TLS with a test identity) inside the test binary: each request is answered by the
+// test's handler, on its own thread; the body can be sent in pieces, with or without Content-Length.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "socket_test_server.h"
 
 namespace velmora::testing {
 
@@ -37,10 +40,11 @@ struct HttpReply {
 class TestHttpServer {
  public:
   using Handler = std::function<HttpReply(const HttpSeen&)>;
-  explicit TestHttpServer(Handler handler);
+  explicit TestHttpServer(Handler handler, std::optional<TlsIdentity> tls = std::nullopt);
   ~TestHttpServer();
 
-  std::string url(std::string_view path) const;  // http://127.0.0.1:<port><path>
+  // http://127.0.0.1:<port><path>, or https://localhost:<port><path> with TLS
+  std::string url(std::string_view path) const;
   unsigned short port() const { return port_; }
   std::vector<HttpSeen> seen() const;
 

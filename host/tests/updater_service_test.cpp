@@ -126,7 +126,7 @@ class UpdaterCommands : public ::testing::Test {
         .target = "linux",
         .arch = "x86_64",
         .own_arguments = {"/opt/velmora/velmora", "velm://title/5"},
-        .http = platform::make_http_client(runtime.context(), std::string(runtime::compiled_root_certificates())),
+        .http = platform::make_http_client(runtime.context(), roots),
         .resources = resources,
         .page = page,
         .post_to_main = main.poster(),
@@ -187,6 +187,7 @@ class UpdaterCommands : public ::testing::Test {
   std::vector<std::string> events;
   std::vector<std::vector<std::string>> started;
   bool refuse_start = false;
+  std::string roots = std::string(runtime::compiled_root_certificates());  // what the HTTP client trusts
 };
 
 // Serves fixed answers by path; anything else is a 404.
@@ -329,6 +330,22 @@ TEST_F(UpdaterCommands, CheckOptionsTimeLimitAndProxy) {
   EXPECT_EQ(offer(proxied, {{"proxy", proxy.url("")}}).at("available"), false);
   ASSERT_EQ(proxy.seen().size(), 1u);
   EXPECT_EQ(proxy.seen()[0].target, "http://updates.invalid/m.json");
+}
+
+TEST_F(UpdaterCommands, HttpsTrustsOnlyTheRootsItIsGiven) {
+  TestHttpServer server(routes({{"/m.json", [] { return HttpReply::with_body("", 204); }}}),
+                        velmora::testing::test_server_identity());
+  // The program's roots (the compiled-in Mozilla list) do not vouch for the test root's server.
+  auto program = make({server.url("/m.json")}, {}, false);
+  auto refused = invoke(program, "check", json::object());
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("certificate"), std::string::npos) << refused.error();
+  EXPECT_TRUE(server.seen().empty());
+
+  roots = std::string(velmora::testing::test_root_pem());
+  auto trusting = make({server.url("/m.json")}, {}, false);
+  EXPECT_EQ(offer(trusting).at("available"), false);
+  EXPECT_EQ(server.seen().size(), 1u);
 }
 
 TEST_F(UpdaterCommands, StartRefusesPlainEndpointsUnlessAllowed) {

@@ -161,7 +161,8 @@ class CurlClient : public HttpClient, public std::enable_shared_from_this<CurlCl
     set = set && curl_easy_setopt(e, CURLOPT_PROXY_CAINFO_BLOB, &roots) == CURLE_OK;
     set = set && curl_easy_setopt(e, CURLOPT_PROXY_CAPATH, nullptr) == CURLE_OK;
     set = set && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 64L * 1024) == CURLE_OK;
+    // Pieces of up to 256 KiB: a 200 MB installer makes hundreds of progress messages, not thousands.
+    set = set && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024) == CURLE_OK;
     set = set && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK;
     set = set && curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
     set = set && curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlClient::on_header) == CURLE_OK;

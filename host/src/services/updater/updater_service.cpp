@@ -58,18 +58,20 @@ class Updater : public std::enable_shared_from_this<Updater> {
     if (d_.settings.endpoints.empty()) return respond(Failure{"Updater does not have any endpoints set."});
     auto arch = d_.arch.empty() ? build_arch() : Result<std::string>(d_.arch);
     if (!arch) return respond(arch.failure());
+    auto os = d_.target.empty() ? build_target() : Result<std::string>(d_.target);
+    if (!os) return respond(os.failure());
     auto current = parse_version(d_.current_version);
     if (!current) return respond(current.failure());
 
     CheckRequest request;
     request.endpoints = d_.settings.endpoints;
     request.current_version = d_.current_version;
-    request.target = target.value_or(d_.target);
+    request.target = target.value_or(*os);
     request.arch = *arch;
     request.options = {with_fields(headers.value.value_or(platform::HeaderList{}), {{"Accept", "application/json"}}),
                        timeout.value, proxy.value};
     add_user_agent(request.options.headers);
-    const std::string platform_key = target.value_or(d_.target + "-" + *arch);
+    const std::string platform_key = target.value_or(*os + "-" + *arch);
     auto options = request.options;
 
     d_.post_to_background([self = shared_from_this(), request = std::move(request), platform_key,
