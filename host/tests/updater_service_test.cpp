@@ -330,6 +330,13 @@ TEST_F(UpdaterCommands, CheckOptionsTimeLimitAndProxy) {
   EXPECT_EQ(offer(proxied, {{"proxy", proxy.url("")}}).at("available"), false);
   ASSERT_EQ(proxy.seen().size(), 1u);
   EXPECT_EQ(proxy.seen()[0].target, "http://updates.invalid/m.json");
+
+  // Without the option, the environment's proxy settings apply.
+  ::setenv("http_proxy", proxy.url("").c_str(), 1);
+  const auto answer = invoke(proxied, "check", json::object());
+  ::unsetenv("http_proxy");
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(proxy.seen().size(), 2u);
 }
 
 TEST_F(UpdaterCommands, HttpsTrustsOnlyTheRootsItIsGiven) {
