@@ -24,9 +24,9 @@ bool same_field_name(std::string_view a, std::string_view b) {
 }
 
 platform::HeaderList with_fields(platform::HeaderList headers, const platform::HeaderList& fixed) {
-  for (const auto& [name, value] : fixed) {
-    std::erase_if(headers, [&](const auto& field) { return same_field_name(field.first, name); });
-    headers.emplace_back(name, value);
+  for (const auto& added : fixed) {
+    std::erase_if(headers, [&](const auto& field) { return same_field_name(field.first, added.first); });
+    headers.push_back(added);
   }
   return headers;
 }

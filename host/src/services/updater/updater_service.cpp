@@ -219,20 +219,18 @@ bridge::Service updater_service(UpdaterDeps deps) {
   bridge::add_command(service.commands, "check", {"headers", "timeout", "proxy", "target"},
                       [updater](HeadersArg headers, TimeoutArg timeout, ProxyArg proxy,
                                 std::optional<std::string> target, Respond respond) {
-                        updater->check(std::move(headers), std::move(timeout), std::move(proxy), std::move(target),
+                        updater->check(std::move(headers), timeout, std::move(proxy), std::move(target),
                                        std::move(respond));
                       });
   bridge::add_command(service.commands, "download", {"rid", "onEvent", "headers", "timeout"},
                       [updater](std::uint32_t rid, bridge::ChannelId on_event, HeadersArg headers, TimeoutArg timeout,
                                 Respond respond) {
-                        updater->download(rid, on_event, std::move(headers), std::move(timeout), std::move(respond),
-                                          false);
+                        updater->download(rid, on_event, std::move(headers), timeout, std::move(respond), false);
                       });
   bridge::add_command(service.commands, "download_and_install", {"rid", "onEvent", "headers", "timeout"},
                       [updater](std::uint32_t rid, bridge::ChannelId on_event, HeadersArg headers, TimeoutArg timeout,
                                 Respond respond) {
-                        updater->download(rid, on_event, std::move(headers), std::move(timeout), std::move(respond),
-                                          true);
+                        updater->download(rid, on_event, std::move(headers), timeout, std::move(respond), true);
                       });
   bridge::add_command(service.commands, "install", {"updateRid", "bytesRid"},
                       [updater](std::uint32_t update_rid, std::uint32_t bytes_rid, Respond respond) {
