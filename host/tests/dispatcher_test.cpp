@@ -11,7 +11,7 @@ namespace {
 class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest() {
-    app::register_program_services(registry, velmora::testing::program_service_deps(page, runtime));
+    app::register_program_services(registry, velmora::testing::program_service_deps(page, runtime, resources));
     Service app{"app", {}, {}, {}};
     add_command(app.commands, "version", [] { return "0.5.3"; });
     registry.add(app);
@@ -32,6 +32,7 @@ class DispatcherTest : public ::testing::Test {
   PermissionSet permissions = velmora::testing::standard_permissions();
   velmora::testing::RecordingPage page;
   runtime::AsyncRuntime runtime{1};  // outlives the services that would hold connections on it
+  ResourceTable resources;
   ServiceRegistry registry;
   HandlerTable own;
   Dispatcher dispatcher{"k3y", permissions, registry, own};
@@ -51,7 +52,8 @@ TEST_F(DispatcherTest, RefusalTexts) {
       {"plugin:nope|x", json::object(), "Command plugin:nope|x not allowed by ACL"},
       {"read_json", json::object(),
        "invalid args `filename` for command `read_json`: command read_json missing required key filename"},
-      {"plugin:updater|check", json::object(), "Command plugin:updater|check is not available in this build"},
+      // The updater is registered: its commands answer for themselves.
+      {"plugin:updater|install", {{"updateRid", 7}, {"bytesRid", 8}}, "resource id 7 is invalid"},
   };
   for (const auto& c : cases) {
     auto result = call(c.command, c.args);
@@ -118,8 +120,9 @@ TEST(ServiceRegistry, ReRegisteringMovesToTheEndAndHooksRunInOrder) {
 TEST(ServiceRegistry, ProgramServicesInTheirOrder) {
   velmora::testing::RecordingPage page;
   runtime::AsyncRuntime runtime{1};
+  ResourceTable resources;
   ServiceRegistry registry;
-  app::register_program_services(registry, velmora::testing::program_service_deps(page, runtime));
+  app::register_program_services(registry, velmora::testing::program_service_deps(page, runtime, resources));
   std::vector<std::string> names;
   for (const auto& s : registry.services()) names.push_back(s.name);
   EXPECT_EQ(names, (std::vector<std::string>{"os", "websocket", "process", "updater", "opener", "deep-link",

@@ -33,9 +33,11 @@ inline bridge::PermissionSet standard_permissions(std::string_view website = "ht
 }
 
 // What the program's services need, with nothing behind the page's side.
-inline app::ProgramServiceDeps program_service_deps(bridge::PageSink& page, runtime::AsyncRuntime& runtime) {
+inline app::ProgramServiceDeps program_service_deps(bridge::PageSink& page, runtime::AsyncRuntime& runtime,
+                                                    bridge::ResourceTable& resources) {
   return {page,
           runtime,
+          resources,
           [](std::string_view) { return nullptr; },
           [] {},
           [](std::string_view, const nlohmann::json&) {},

@@ -85,7 +85,7 @@ class Host {
   void register_program_services() {
     app::register_program_services(
         registry_,
-        {page_, runtime_,
+        {page_, runtime_, resources_,
          [this](std::string_view command) { return context_ ? context_->permissions.scope_of(command) : nullptr; },
          [this] { resources_.clear(); },
          [this](std::string_view event, const bridge::json& payload) { events_.emit(event, payload); }, arguments_,

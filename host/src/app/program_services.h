@@ -8,6 +8,7 @@
 
 #include "bridge/page_sink.h"
 #include "bridge/permissions.h"
+#include "bridge/resources.h"
 #include "bridge/service_registry.h"
 #include "runtime/async_runtime.h"
 
@@ -15,8 +16,9 @@ namespace velmora::app {
 
 // What the services need from the host.
 struct ProgramServiceDeps {
-  bridge::PageSink& page;          // channels to the page (the relay until the window exists)
-  runtime::AsyncRuntime& runtime;  // the background runtime for network work
+  bridge::PageSink& page;            // channels to the page (the relay until the window exists)
+  runtime::AsyncRuntime& runtime;    // the background runtime for network work
+  bridge::ResourceTable& resources;  // what the page holds by number (offered updates, installers)
   // The permission set is materialised after the services are registered, so the opener
   // looks its scopes up at each call.
   std::function<const bridge::Scope*(std::string_view command)> scope_of;
