@@ -110,6 +110,9 @@ class GtkMainWindow final : public MainWindow {
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    // Under automation the page's console goes to the output, where tests and their
+    // artifacts find it.
+    if (config_.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     if (!has_gpu_render_node()) {
       webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
