@@ -7,21 +7,12 @@
 // sessions already open stay open. An unknown gift code is a 404, one already
 // activated a 409. POST /__test/reset restores passwords, Premium and codes.
 import { sendJson, parseJsonBody, HttpError } from '../http.js';
-import { bearerToken } from '../auth/bearer.js';
-import { verifyAccess } from '../auth/tokens.js';
+import { signedInUser } from '../auth/signedInUser.js';
 import { changePassword, grantPremium, resetAccounts } from '../users/demoUsers.js';
 import { giftCodeStates, resetGiftCodes, takeGiftCode } from '../users/giftCodes.js';
 
 export const MIN_PASSWORD_LENGTH = 8;
 export const MAX_PASSWORD_LENGTH = 1024;
-
-function signedInUser(req) {
-  const token = bearerToken(req);
-  if (!token) throw new HttpError(401, 'no bearer token');
-  const user = verifyAccess(token);
-  if (!user) throw new HttpError(401, 'access token is not known or has expired');
-  return user;
-}
 
 /** Why a new password is refused, or null. Lengths count characters, not UTF-16 units. */
 export function passwordProblem(password) {

@@ -5,22 +5,13 @@
 //   GET  /api/episodes/saves/anime/<id>?size=N    the user's saves of a title, newest first
 //   GET  /api/episodes/saves/recently             ids of the titles the user watched lately
 import { sendJson, parseJsonBody, HttpError } from '../http.js';
-import { bearerToken } from '../auth/bearer.js';
-import { verifyAccess } from '../auth/tokens.js';
+import { signedInUser } from '../auth/signedInUser.js';
 import { findTitle } from '../catalogue/titles.js';
 import { episodeList, episodeTranslations } from '../catalogue/episodes.js';
 import { episodeSkips } from '../catalogue/skips.js';
 import { saves } from '../catalogue/saves.js';
 import { intParam, titleId } from '../catalogue/params.js';
 import { mediaBase } from '../catalogue/mediaHost.js';
-
-function signedInUser(req) {
-  const token = bearerToken(req);
-  if (!token) throw new HttpError(401, 'no bearer token');
-  const user = verifyAccess(token);
-  if (!user) throw new HttpError(401, 'access token is not known or has expired');
-  return user;
-}
 
 function knownTitle(text) {
   const id = titleId(text, 'the title id');
