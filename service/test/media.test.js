@@ -1,6 +1,8 @@
 import { test, before, after, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { createServer } from 'node:http';
+import { once } from 'node:events';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -88,5 +90,48 @@ describe('media host and CORS proxy', () => {
     const outside = await fetch(`${svc.base}/cors/example.org/picture.jpg`);
     assert.equal(outside.status, 403);
     assert.match((await outside.json()).error, /loopback/);
+  });
+
+  test('the proxy follows redirects on loopback only, and only so far', async () => {
+    // Two peers on this machine: one the proxy may reach, and one on 127.0.0.2 that stands
+    // for any address off loopback and counts what reaches it.
+    const served = (handler, host) => {
+      const server = createServer(handler);
+      server.listen(0, host);
+      return once(server, 'listening').then(() => ({ server, base: `http://${host}:${server.address().port}` }));
+    };
+    let outsideHits = 0;
+    const outside = await served((req, res) => {
+      outsideHits += 1;
+      res.end('outside');
+    }, '127.0.0.2');
+    const redirects = {
+      '/inside': '/picture',
+      '/outside': `${outside.base}/picture`,
+      '/outside-by-name': `http://outside.example/picture`,
+      '/not-http': 'file:///etc/passwd',
+      '/loop': '/loop',
+    };
+    const near = await served((req, res) => {
+      if (req.url === '/picture') return res.end('inside');
+      res.writeHead(302, { location: redirects[req.url] }).end();
+    }, '127.0.0.1');
+    try {
+      const inside = await fetch(`${svc.base}/cors/${near.base}/inside`, { headers: { origin: appOrigin } });
+      assert.equal(inside.status, 200);
+      assert.equal(await inside.text(), 'inside');
+      for (const path of ['/outside', '/outside-by-name', '/not-http']) {
+        const res = await fetch(`${svc.base}/cors/${near.base}${path}`);
+        assert.equal(res.status, 403, path);
+        assert.match((await res.json()).error, /loopback addresses only/, path);
+      }
+      assert.equal(outsideHits, 0, 'nothing was sent off loopback');
+      const loop = await fetch(`${svc.base}/cors/${near.base}/loop`);
+      assert.equal(loop.status, 502);
+      assert.match((await loop.json()).error, /redirects more than 5 times/);
+    } finally {
+      near.server.close();
+      outside.server.close();
+    }
   });
 });

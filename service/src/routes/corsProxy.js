@@ -7,6 +7,7 @@ import { HttpError } from '../http.js';
 const defaultPrefix = '/cors/';
 const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
 const TARGET_TIMEOUT_MS = 15000;
+const MAX_REDIRECTS = 5;
 
 export function proxyPathPrefix(deployment) {
   const url = deployment?.CORS_PROXY_URL;
@@ -29,10 +30,37 @@ export function proxyTarget(rest) {
   } catch {
     throw new HttpError(400, `the proxy target "${rest}" is not a URL`);
   }
-  if (!loopbackHosts.has(url.hostname)) {
-    throw new HttpError(403, `this stand-in proxy reaches loopback addresses only, not ${url.hostname}`);
-  }
+  refuseOffLoopback(url);
   return url;
+}
+
+function refuseOffLoopback(url) {
+  if (!/^https?:$/.test(url.protocol) || !loopbackHosts.has(url.hostname)) {
+    throw new HttpError(403, `this stand-in proxy reaches loopback addresses only, not ${url.hostname || url.href}`);
+  }
+}
+
+/**
+ * Fetches `target`, following redirects itself so that each hop is checked as the first
+ * was: a redirect off loopback is refused before anything is sent there.
+ */
+async function fetchOnLoopback(target, signal) {
+  let url = target;
+  for (let hop = 0; ; hop += 1) {
+    const answer = await fetch(url, { signal, redirect: 'manual' });
+    const location = answer.headers.get('location');
+    if (answer.status < 300 || answer.status > 399 || location === null) return answer;
+    await answer.body?.cancel();
+    if (hop === MAX_REDIRECTS) throw new HttpError(502, `the proxy target ${target.href} redirects more than ${MAX_REDIRECTS} times`);
+    let next;
+    try {
+      next = new URL(location, url);
+    } catch {
+      throw new HttpError(502, `the proxy target ${url.href} redirects to "${location}", which is not a URL`);
+    }
+    refuseOffLoopback(next);
+    url = next;
+  }
 }
 
 export function register(router, { deployment }) {
@@ -43,8 +71,9 @@ export function register(router, { deployment }) {
     const target = proxyTarget(raw.pathname.slice(prefix.length) + raw.search);
     let answer;
     try {
-      answer = await fetch(target, { signal: AbortSignal.timeout(TARGET_TIMEOUT_MS), redirect: 'follow' });
+      answer = await fetchOnLoopback(target, AbortSignal.timeout(TARGET_TIMEOUT_MS));
     } catch (err) {
+      if (err instanceof HttpError) throw err;
       throw new HttpError(502, `the proxy could not reach ${target.href}: ${err.cause?.message ?? err.message}`);
     }
     const bytes = Buffer.from(await answer.arrayBuffer());
