@@ -21,6 +21,7 @@
 #include "bridge/resources.h"
 #include "config/settings.h"
 #include "cookies/cookie_jar.h"
+#include "platform/files.h"
 #include "platform/main_window.h"
 #include "runtime/async_runtime.h"
 #include "services/app/app_service.h"
@@ -75,6 +76,7 @@ class Host {
     install_own_commands();
     materialise_configuration();
     if (auto built = build_services(); !built) return fail_to_run(built.error());
+    prepare_own_folders();
     platform::run_event_loop([this] { open_main_window(); });
     shut_down();
     return 0;
@@ -119,6 +121,15 @@ class Host {
     registry_.add(services::app_service(std::string(kVersion), platform::runtime_version()));
     registry_.add({"resources", resources_.commands(), {}, {}});
     return registry_.run_start_hooks();
+  }
+
+  // Only the instance that goes on running gets here: its folders are the user's alone, and
+  // what writes killed half-way left in the store goes.
+  void prepare_own_folders() {
+    for (const auto& folder : {folders_.app_data, folders_.webview_data, folders_.webview_cache}) {
+      platform::create_private_folders(folder);
+    }
+    json_store_.clean_up_at_start();
   }
 
   // The main window, once the event loop runs.

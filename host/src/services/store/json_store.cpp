@@ -30,9 +30,7 @@ Result<fs::path> JsonStore::locate(std::string_view filename) const {
   const auto app_data = app_data_();
   if (!app_data || app_data->empty()) return Failure{std::string(kNoAppData)};
   const fs::path folder = *app_data / "cache";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) return Failure{std::string(kNoCacheFolder)};
+  if (!platform::create_private_folders(folder)) return Failure{std::string(kNoCacheFolder)};
   if (!is_plain_file_name(filename)) {
     return Failure{"Недопустимое имя файла: \"" + std::string(filename) + "\" (нужно простое имя без папок)"};
   }
@@ -44,7 +42,8 @@ Result<std::string> JsonStore::read(std::string_view filename) const {
   if (!path) return path.failure();
   std::error_code ec;
   if (!fs::exists(*path, ec) || ec) return Failure{std::string(kNotFound)};
-  auto text = platform::read_whole_file(*path);
+  // A link placed in the store must not lead the page to a file outside it.
+  auto text = platform::read_whole_file(*path, platform::Links::Refuse);
   if (text && !text::is_valid_utf8(*text)) return Failure{std::string(kNotUtf8)};
   return text;
 }
@@ -54,6 +53,16 @@ Result<void> JsonStore::write(std::string_view filename, std::string_view data) 
   if (!path) return path.failure();
   // Never in place: a crash or a full disk mid-write must not destroy the document.
   return platform::write_file_atomically(*path, data);
+}
+
+int JsonStore::clean_up_at_start() const {
+  const auto app_data = app_data_();
+  if (!app_data || app_data->empty()) return 0;
+  const fs::path folder = *app_data / "cache";
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;  // made by the first call, as ever
+  platform::create_private_folders(folder);
+  return platform::remove_stale_temporaries(folder);
 }
 
 bridge::HandlerTable JsonStore::commands() const {

@@ -21,6 +21,11 @@ class JsonStore {
   Result<std::string> read(std::string_view filename) const;
   Result<void> write(std::string_view filename, std::string_view data) const;
 
+  // Run at start: removes what writes killed half-way left in the store folder (their
+  // temporaries only) and narrows the folder, when it exists, to the owner. Answers how
+  // many temporaries were removed.
+  int clean_up_at_start() const;
+
   // The handlers of read_json and write_json, arguments taken in table order.
   bridge::HandlerTable commands() const;
 
