@@ -133,6 +133,56 @@ TEST_F(OpenerTest, OpenUrlAdmitsWebMailAndPhoneAddressesOnly) {
   }
 }
 
+// The website below a path, as a deployment may have it: the scope must hold for the
+// address a browser or mail program would really open.
+TEST_F(OpenerTest, ScopesHoldForTheAddressAProgramWouldOpen) {
+  permissions = velmora::testing::standard_permissions("http://127.0.0.1:47380/site/", "https://alt.velmora.example");
+  const struct {
+    const char* command;
+    const char* target;
+    bool allowed;
+  } cases[] = {
+      {"open_path", "http://127.0.0.1:47380/site/../../../etc/passwd", false},
+      {"open_path", "http://127.0.0.1:47380/site/%2e%2e/%2E%2E/admin", false},
+      {"open_path", "http://127.0.0.1:47380/site/./premium", false},
+      {"open_path", "http://127.0.0.1:47380/site/a/..", false},
+      {"open_path", "http://127.0.0.1:47380/site/..\\..\\admin", false},
+      {"open_path", "http://127.0.0.1:47380/site/premium\n", false},
+      {"open_path", "https://alt.velmora.example/watch/../../x", false},
+      {"open_path", "http://127.0.0.1:47380/site/premium", true},
+      {"open_path", "http://127.0.0.1:47380/site/a..b/.well/x?y=..#..", true},
+      {"open_path", "HTTPS://ALT.velmora.example/Watch/1", true},  // matched in lower case
+      {"open_url", "http://x\nfile:///etc/passwd", false},
+      {"open_url", "https://a.example/\r\nx", false},
+      {"open_url", "https://a.example/\x7f", false},
+      {"open_url", "https://a.example/\tx", false},
+      {"open_url", "mailto:someone@example.com?attach=/etc/passwd", false},
+      {"open_url", "mailto:someone@example.com?subject=hi&ATTACHMENT=%2Fetc%2Fpasswd", false},
+      {"open_url", "https:///etc/passwd", false},
+      {"open_url", "http:x", false},
+      {"open_url", "https://a.example/a/../../b", false},
+      {"open_url", "https://a.example\\@evil.example/", false},
+      {"open_url", "mailto:someone@example.com?subject=Привет&body=a%20b&cc=c@example.com", true},
+      {"open_url", "https://A.Example/%7euser", true},
+      {"open_url", "tel:+7 000", true},
+  };
+  for (const auto& c : cases) {
+    started.clear();
+    const auto result = run(c.command, {{c.command == std::string("open_url") ? "url" : "path", c.target}});
+    if (c.allowed) {
+      EXPECT_TRUE(result.has_value()) << c.target << ": " << result.error();
+      // Handed over as the page gave it: it names the same address as the checked form.
+      EXPECT_EQ(started, (std::vector<Argv>{{"xdg-open", c.target}})) << c.target;
+    } else if (result.has_value()) {
+      ADD_FAILURE() << c.target << " was opened as " << ::testing::PrintToString(started);
+    } else {
+      const std::string what = c.command == std::string("open_url") ? "url " : "path ";
+      EXPECT_EQ(result.error(), "Not allowed to open " + what + c.target) << c.target;
+      EXPECT_TRUE(started.empty()) << c.target;
+    }
+  }
+}
+
 TEST_F(OpenerTest, WithNamesAKnownProgramAndAppearsInTheRefusal) {
   EXPECT_TRUE(run("open_path", {{"path", "https://velmora.example/x"}, {"with", "firefox"}}).has_value());
   EXPECT_TRUE(run("open_url", {{"url", "https://a.example/"}, {"with", "gio"}}).has_value());

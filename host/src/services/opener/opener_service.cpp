@@ -4,6 +4,7 @@
 
 #include "bridge/binder.h"
 #include "services/opener/glob.h"
+#include "services/opener/target_check.h"
 
 namespace velmora::embedded {
 extern const std::string_view link_interception_js;
@@ -32,7 +33,8 @@ bridge::Service opener_service(OpenerDeps deps) {
 
   bridge::add_command(service.commands, "open_url", {"url", "with"},
                       [deps](const std::string& url, const std::optional<std::string>& with) -> Result<void> {
-                        if (!scope_allows(deps.scope_of("plugin:opener|open_url"), url, true)) {
+                        const auto target = opener::checked_target(url);
+                        if (!target || !scope_allows(deps.scope_of("plugin:opener|open_url"), *target, true)) {
                           return Failure{"Not allowed to open url " + url};
                         }
                         return start(deps, opener::open_command(url, with));
@@ -40,7 +42,8 @@ bridge::Service opener_service(OpenerDeps deps) {
   bridge::add_command(
       service.commands, "open_path", {"path", "with"},
       [deps](const std::string& path, const std::optional<std::string>& with) -> Result<void> {
-        if (!scope_allows(deps.scope_of("plugin:opener|open_path"), path, false)) {
+        const auto target = opener::checked_target(path);
+        if (!target || !scope_allows(deps.scope_of("plugin:opener|open_path"), *target, false)) {
           return Failure{"Not allowed to open path " + path + (with ? " with " + *with : std::string())};
         }
         return start(deps, opener::open_command(path, with));
