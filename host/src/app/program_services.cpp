@@ -71,7 +71,7 @@ void register_program_services(bridge::ServiceRegistry& registry, const ProgramS
   auto links = std::make_shared<deeplink::LinkService>(std::vector<std::string>{deps.link_scheme}, deps.emit);
   registry.add(deeplink::deep_link_service(links, platform::scheme_registrar(deps.identifier), deps.own_arguments));
   registry.add(single_instance::single_instance_service(
-      {deps.identifier, deps.link_scheme, deps.own_arguments, links, [cleanup = deps.pre_exit_cleanup] {
+      {deps.identifier, deps.own_arguments, links, [cleanup = deps.pre_exit_cleanup] {
          cleanup();
          platform::exit_process(0);
        }}));

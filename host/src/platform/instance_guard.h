@@ -36,6 +36,10 @@ struct InstanceStart {
 InstanceStart start_instance_guard(std::string_view name, std::uint32_t marker, std::string_view message,
                                    HandoverHandler on_handover);
 
+// Whether this platform's channel is the local socket, whose hand-over keeps the working
+// directory in one piece (deeplink::encode_socket_handover), rather than the window message.
+bool handover_over_local_socket();
+
 // Hands `message` to the instance that listens under `name` (the later start's half of the
 // exchange, on its own). False when nobody listens or no acknowledgement came.
 bool hand_over(std::string_view name, std::uint32_t marker, std::string_view message);

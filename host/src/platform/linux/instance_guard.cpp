@@ -26,6 +26,12 @@ namespace {
 
 constexpr size_t kMaxHandover = 1 << 20;
 constexpr int kAckTimeoutMs = 30000;
+// A later start writes its whole message at once; a connection that has not finished by
+// then is not one, and goes.
+constexpr guint kReadBoundMs = 2000;
+// Hand-overs being read at the same time; more are closed at once, so that a flood of
+// connections cannot use up the program's descriptors.
+constexpr std::size_t kMaxPendingConnections = 64;
 
 std::filesystem::path runtime_folder() { return std::filesystem::path(g_get_user_runtime_dir()); }
 std::string lock_path(std::string_view name) { return (runtime_folder() / (std::string(name) + "-sim.lock")).string(); }
@@ -86,25 +92,38 @@ class UnixInstanceGuard final : public InstanceGuard {
     UnixInstanceGuard* owner;
     int fd;
     guint source = 0;
+    guint deadline = 0;
     std::string bytes;
   };
   static gboolean on_connection(gint fd, GIOCondition, gpointer self_ptr) {
     auto* self = static_cast<UnixInstanceGuard*>(self_ptr);
     const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (client < 0) return G_SOURCE_CONTINUE;
-    if (!same_user(client)) {
+    if (!same_user(client) || self->connections_.size() >= kMaxPendingConnections) {
       ::close(client);
       return G_SOURCE_CONTINUE;
     }
-    Connection& connection = self->connections_.emplace_back(Connection{self, client, 0, {}});
+    Connection& connection = self->connections_.emplace_back(Connection{self, client, 0, 0, {}});
     connection.source = g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                       &UnixInstanceGuard::on_readable, &connection);
+    connection.deadline = g_timeout_add(kReadBoundMs, &UnixInstanceGuard::on_deadline, &connection);
     return G_SOURCE_CONTINUE;
+  }
+
+  static gboolean on_deadline(gpointer connection_ptr) {
+    auto* connection = static_cast<Connection*>(connection_ptr);
+    connection->deadline = 0;  // this source ends by returning G_SOURCE_REMOVE
+    connection->owner->drop(connection);
+    return G_SOURCE_REMOVE;
   }
 
   static gboolean on_readable(gint fd, GIOCondition, gpointer connection_ptr) {
     auto* connection = static_cast<Connection*>(connection_ptr);
     UnixInstanceGuard* self = connection->owner;
+    const auto done = [connection] {
+      connection->source = 0;  // this source ends by returning G_SOURCE_REMOVE
+      return G_SOURCE_REMOVE;
+    };
     char buffer[4096];
     for (;;) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -113,21 +132,24 @@ class UnixInstanceGuard final : public InstanceGuard {
         if (connection->bytes.size() > kMaxHandover) break;  // not a hand-over: drop it
         // The message ends at its NUL (after the 4-byte marker).
         if (connection->bytes.size() > 4 && connection->bytes.find('\0', 4) != std::string::npos) {
+          const gboolean result = done();
           self->finish(connection);
-          return G_SOURCE_REMOVE;
+          return result;
         }
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return G_SOURCE_CONTINUE;
       if (n == 0) {  // the sender finished without a NUL: take what came
+        const gboolean result = done();
         self->finish(connection);
-        return G_SOURCE_REMOVE;
+        return result;
       }
       break;
     }
-    self->drop(connection, /*source_done=*/true);
-    return G_SOURCE_REMOVE;
+    const gboolean result = done();
+    self->drop(connection);
+    return result;
   }
 
   void finish(Connection* connection) {
@@ -138,14 +160,16 @@ class UnixInstanceGuard final : public InstanceGuard {
       on_handover_(marker, bytes.substr(4));
     }
     // Sent after the handler ran: the later start waits for it. A peer that is gone is no
-    // concern of ours.
-    (void)write_all(connection->fd, std::string_view("\1", 1));
-    drop(connection, /*source_done=*/true);
+    // concern of ours, and must not end this process with SIGPIPE.
+    (void)::send(connection->fd, "\1", 1, MSG_NOSIGNAL);
+    drop(connection);
   }
 
-  // Closes a connection; its watch is removed unless it is the one returning G_SOURCE_REMOVE.
-  void drop(Connection* connection, bool source_done = false) {
-    if (!source_done && connection->source) g_source_remove(connection->source);
+  // Closes a connection and removes its watches (a watch that is ending itself has set its
+  // id to 0 first).
+  void drop(Connection* connection) {
+    if (connection->source) g_source_remove(connection->source);
+    if (connection->deadline) g_source_remove(connection->deadline);
     ::close(connection->fd);
     connections_.remove_if([connection](const Connection& c) { return &c == connection; });
   }
@@ -159,6 +183,8 @@ class UnixInstanceGuard final : public InstanceGuard {
 };
 
 }  // namespace
+
+bool handover_over_local_socket() { return true; }
 
 bool hand_over(std::string_view name, std::uint32_t marker, std::string_view message) {
   auto address = address_of(socket_path(name));

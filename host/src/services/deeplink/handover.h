@@ -22,4 +22,11 @@ std::string encode_handover(std::string_view working_directory, const std::vecto
 // every "|", keeping empty pieces: the first is the working directory.
 Handover decode_handover(std::string_view bytes);
 
+// The same bytes with the working directory's "%" and "|" percent-encoded ("%25", "%7C"), so
+// that a folder named with a "|" stays one piece and cannot shift the arguments. The
+// arguments are joined as above: an argument holding a "|" is still split by the decoding.
+// The form of the local socket, which only our own program speaks.
+std::string encode_socket_handover(std::string_view working_directory, const std::vector<std::string>& arguments);
+Handover decode_socket_handover(std::string_view bytes);
+
 }  // namespace velmora::deeplink

@@ -14,7 +14,6 @@ namespace velmora::single_instance {
 
 struct Deps {
   std::string identifier;                  // the base of the lock's and the hand-over channel's names
-  std::string link_scheme;                 // links of it are written without their query
   std::vector<std::string> own_arguments;  // program path first
   std::shared_ptr<deeplink::LinkService> links;
   std::function<void()> end_after_handover;  // pre-exit clean-up, then exit code 0
@@ -23,7 +22,6 @@ struct Deps {
 bridge::Service single_instance_service(Deps deps);
 
 // What the running instance does with a hand-over's bytes.
-void on_second_instance(deeplink::LinkService& links, std::string_view link_scheme,
-                        const std::vector<std::string>& arguments);
+void on_second_instance(deeplink::LinkService& links, const std::vector<std::string>& arguments);
 
 }  // namespace velmora::single_instance
