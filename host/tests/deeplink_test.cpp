@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -268,6 +269,32 @@ TEST(InstanceGuard, ConnectionsThatDoNotFinishAHandoverAreClosed) {
   std::thread later([&] { EXPECT_TRUE(platform::hand_over(name, kHandoverMarker, std::string("/w|/p\0", 6))); });
   EXPECT_TRUE(iterate_until([&] { return handled == 2; }, std::chrono::seconds(10)));
   later.join();
+}
+
+TEST(InstanceGuard, AtMostSixtyFourHandoversAreReadAtOnce) {
+  const std::string name = "velmora-guard-many-" + std::to_string(::getpid());
+  int handled = 0;
+  auto first =
+      platform::start_instance_guard(name, kHandoverMarker, "", [&](std::uint32_t, const std::string&) { ++handled; });
+  ASSERT_EQ(first.role, platform::InstanceRole::First);
+  std::vector<int> idle(64, -1);
+  std::atomic<bool> connected = false;
+  std::thread connecting([&] {
+    for (int& fd : idle) fd = connect_to(name);
+    connected = true;
+  });
+  ASSERT_TRUE(iterate_until([&] { return connected.load(); }, std::chrono::seconds(10)));
+  connecting.join();
+  g_main_context_iteration(nullptr, FALSE);  // the last ones taken
+
+  // One more is closed at once: its sender hears no acknowledgement and, alive, runs on its own.
+  std::atomic<int> answer = -1;
+  std::thread later([&] { answer = platform::hand_over(name, kHandoverMarker, std::string("/w|/p\0", 6)) ? 1 : 0; });
+  EXPECT_TRUE(iterate_until([&] { return answer.load() >= 0; }, std::chrono::seconds(10)));
+  later.join();
+  EXPECT_EQ(answer.load(), 0);
+  EXPECT_EQ(handled, 0);
+  for (const int fd : idle) ::close(fd);
 }
 
 // A later start from a folder whose name holds a "|": the whole service on both sides.

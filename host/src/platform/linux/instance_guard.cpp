@@ -95,19 +95,21 @@ class UnixInstanceGuard final : public InstanceGuard {
     guint deadline = 0;
     std::string bytes;
   };
+  // Takes every connection that is waiting.
   static gboolean on_connection(gint fd, GIOCondition, gpointer self_ptr) {
     auto* self = static_cast<UnixInstanceGuard*>(self_ptr);
-    const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (client < 0) return G_SOURCE_CONTINUE;
-    if (!same_user(client) || self->connections_.size() >= kMaxPendingConnections) {
-      ::close(client);
-      return G_SOURCE_CONTINUE;
+    for (;;) {
+      const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (client < 0) return G_SOURCE_CONTINUE;
+      if (!same_user(client) || self->connections_.size() >= kMaxPendingConnections) {
+        ::close(client);
+        continue;
+      }
+      Connection& connection = self->connections_.emplace_back(Connection{self, client, 0, 0, {}});
+      connection.source = g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                                        &UnixInstanceGuard::on_readable, &connection);
+      connection.deadline = g_timeout_add(kReadBoundMs, &UnixInstanceGuard::on_deadline, &connection);
     }
-    Connection& connection = self->connections_.emplace_back(Connection{self, client, 0, 0, {}});
-    connection.source = g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                      &UnixInstanceGuard::on_readable, &connection);
-    connection.deadline = g_timeout_add(kReadBoundMs, &UnixInstanceGuard::on_deadline, &connection);
-    return G_SOURCE_CONTINUE;
   }
 
   static gboolean on_deadline(gpointer connection_ptr) {
@@ -196,7 +198,16 @@ bool hand_over(std::string_view name, std::uint32_t marker, std::string_view mes
     std::string frame(4, '\0');
     for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<char>((marker >> (8 * i)) & 0xFF);
     frame.append(message);
-    if (write_all(fd, frame)) {
+    // MSG_NOSIGNAL: a first instance that closes on us must not end this start by SIGPIPE;
+    // it then runs as a full instance.
+    std::string_view rest(frame);
+    while (!rest.empty()) {
+      const ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) break;
+      rest.remove_prefix(static_cast<size_t>(sent));
+    }
+    if (rest.empty()) {
       ::shutdown(fd, SHUT_WR);
       pollfd wait{fd, POLLIN, 0};
       char ack = 0;
