@@ -2,6 +2,7 @@ import { useRef, useState } from 'react';
 import { useSelector } from 'react-redux';
 import { altWebsiteTitleUrl } from '../../api/website.js';
 import { openPath } from '../../shared/links.js';
+import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
 import { stripMarkup } from '../../shared/text.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { selectCurrentAnime, selectInternetInfo } from '../../store/selectors.js';
@@ -24,15 +25,15 @@ export function TitlePage() {
   const posterRef = useRef(null);
   const [fullView, setFullView] = useState(false);
 
-  useTitleLoading();
-  const { episodes, loading } = useEpisodes(anime);
+  const title = useTitleLoading();
+  const { episodes, loading, unreachable } = useEpisodes(anime);
   const colour = usePosterColour(posterRef, anime?.poster);
 
   if (!anime) {
     return (
       <div className="immersive-list page-anime">
         <div className="immersive-list-placeholder">
-          <Loader size={77} color="#aaa" />
+          {title.unreachable ? <ConnectionMessage /> : <Loader size={77} color="#aaa" />}
         </div>
       </div>
     );
@@ -86,7 +87,11 @@ export function TitlePage() {
         </div>
       </div>
       <div className="immersive-list-anime-page-episodes">
-        <EpisodeList anime={anime} episodes={episodes} loading={loading} />
+        {unreachable && episodes.length === 0 ? (
+          <ConnectionMessage />
+        ) : (
+          <EpisodeList anime={anime} episodes={episodes} loading={loading} />
+        )}
       </div>
       <div
         className={`immersive-list-anime-poster-full-view-cont${fullView ? '' : ' hidden'}`}
