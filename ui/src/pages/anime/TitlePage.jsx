@@ -1,6 +1,7 @@
 import { useRef, useState } from 'react';
 import { useSelector } from 'react-redux';
 import { altWebsiteTitleUrl } from '../../api/website.js';
+import { FallbackImage } from '../../components/Picture/Picture.jsx';
 import { openPath } from '../../shared/links.js';
 import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
 import { stripMarkup } from '../../shared/text.js';
@@ -15,6 +16,7 @@ import { usePosterColour } from './usePosterColour.js';
 import { useEpisodes, useTitleLoading } from './useTitleLoading.js';
 import './titlePage.css';
 
+const POSTER_RATIO = [3, 4];
 const genresText = (genres) => (Array.isArray(genres) ? genres.slice(0, 2).map((g) => g?.name).join('/') : '');
 const yearOf = (season) => (typeof season === 'string' ? (season.split('_')[1] ?? '') : '');
 
@@ -51,8 +53,9 @@ export function TitlePage() {
         style={top ? { background: `linear-gradient(${top}, ${darken(colour, 33)})` } : undefined}
       >
         <div className="immersive-list-anime-page-title-content-column">
-          <img
+          <FallbackImage
             ref={posterRef}
+            ratio={POSTER_RATIO}
             className="immersive-list-anime-poster"
             src={poster}
             crossOrigin="anonymous"
@@ -97,7 +100,13 @@ export function TitlePage() {
         className={`immersive-list-anime-poster-full-view-cont${fullView ? '' : ' hidden'}`}
         onClick={() => setFullView(false)}
       >
-        <img className="immersive-list-anime-poster-full-view" src={poster} crossOrigin="anonymous" alt="" />
+        <FallbackImage
+          className="immersive-list-anime-poster-full-view"
+          ratio={POSTER_RATIO}
+          src={poster}
+          crossOrigin="anonymous"
+          alt=""
+        />
       </div>
     </div>
   );

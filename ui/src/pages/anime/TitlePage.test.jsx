@@ -196,6 +196,20 @@ describe('TitlePage head', () => {
     );
   });
 
+  it('a poster that fails to load becomes a neutral placeholder, and no colour is read from the placeholder', async () => {
+    averageColourHex.mockReturnValue('#808080');
+    const { container } = show({ poster: 'https://cdn.example/posters/5.jpg' });
+    fireEvent.error(q(container, 'immersive-list-anime-poster'));
+
+    const poster = q(container, 'immersive-list-anime-poster');
+    expect(poster.classList.contains('image-placeholder')).toBe(true);
+    expect(poster.getAttribute('src')).toMatch(/^data:image\/svg\+xml,/);
+    fireEvent.load(poster); // the placeholder itself loads
+    await act(async () => {});
+    expect(averageColourHex).not.toHaveBeenCalled();
+    expect(q(container, 'immersive-list-bg').style.background).toBe('');
+  });
+
   it('reads the poster through the CORS proxy and tints both gradients with its colour once loaded', async () => {
     averageColourHex.mockReturnValue('#808080');
     const { container } = show({ poster: 'https://cdn.example/posters/5.jpg' });

@@ -5,6 +5,7 @@ import { fetchPresence } from '../../api/friends.js';
 import { avatarUrl, bannerUrl } from '../../api/media.js';
 import { useRequest } from '../../api/useRequest.js';
 import { premiumPageUrl } from '../../api/website.js';
+import { BackgroundPicture, FallbackImage } from '../../components/Picture/Picture.jsx';
 import { openPath } from '../../shared/links.js';
 import { presenceText } from '../../shared/presenceText.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
@@ -63,7 +64,7 @@ export function ProfilePage() {
   return (
     <div className="index-block profile-block page-profile">
       <div className="profile-banner">
-        <div className="profile-banner-image" style={{ backgroundImage: `url(${JSON.stringify(bannerUrl(shown.username))})` }} />
+        <BackgroundPicture className="profile-banner-image" url={bannerUrl(shown.username)} />
         {own && (
           <PictureChange
             kind="banner"
@@ -76,7 +77,7 @@ export function ProfilePage() {
 
       <div className="profile-avatar-block">
         <div className="profile-avatar-avatar">
-          <img className="profile-avatar-avatar-image" src={avatarUrl(shown.username)} alt="" />
+          <FallbackImage className="profile-avatar-avatar-image" src={avatarUrl(shown.username)} alt="" />
           {own && (
             <PictureChange
               kind="avatar"
