@@ -8,6 +8,7 @@ import { premiumPageUrl } from '../../api/website.js';
 import { BackgroundPicture, FallbackImage } from '../../components/Picture/Picture.jsx';
 import { openPath } from '../../shared/links.js';
 import { presenceText } from '../../shared/presenceText.js';
+import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { selectPageProps, selectUserInfo } from '../../store/selectors.js';
 import { FriendButton } from './FriendButton.jsx';
@@ -39,7 +40,7 @@ function PictureChange({ kind, accept, inputClass, layerClass }) {
 export function ProfilePage() {
   const name = useSelector(selectPageProps)?.username ?? '';
   const userInfo = useSelector(selectUserInfo);
-  const shown = useShownUser(name, userInfo);
+  const { shown, unreachable } = useShownUser(name, userInfo);
 
   // Presence is read once, for the first user the page shows.
   const [presenceName, setPresenceName] = useState(null);
@@ -52,9 +53,7 @@ export function ProfilePage() {
 
   if (!shown) {
     return (
-      <div className="index-block profile-block page-profile">
-        <Loader />
-      </div>
+      <div className="index-block profile-block page-profile">{unreachable ? <ConnectionMessage /> : <Loader />}</div>
     );
   }
 
