@@ -72,7 +72,7 @@ desktop.test('Enter in the password field signs in; the bar shows the avatar the
 
   await session.waitForElement('.navigation .navigation-button', { timeout: 15000 });
   const logins = await desktop.service.requests('?method=POST&path=/api/app2/auth/login');
-  assert.deepEqual(logins.map((r) => r.body), [{ username: 'demo', password: 'velmora-demo' }]);
+  assert.deepEqual(logins.map((r) => JSON.parse(r.body)), [{ username: 'demo', password: 'velmora-demo' }], 'one sign-in request');
   assert.equal((await storeState(session)).userInfo?.username, 'demo');
 
   // The avatar path the bar asks for is served: a picture, not the placeholder.
