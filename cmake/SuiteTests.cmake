@@ -1,5 +1,5 @@
 # Suites outside GoogleTest, run through CTest as well: UI (Vitest), the stand-in
-# service's checks and the end-to-end suite against the real executable.
+# service's checks, the scripts' checks and the end-to-end suite against the real executable.
 find_program(NPM_EXECUTABLE npm REQUIRED)
 find_program(NODE_EXECUTABLE node REQUIRED)
 
@@ -14,6 +14,11 @@ if(EXISTS "${CMAKE_SOURCE_DIR}/service/test")
     COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec "${CMAKE_SOURCE_DIR}/service/test/"
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/service")
 endif()
+
+# The scripts of the README's commands (scripts/run stops on a taken demo port).
+add_test(NAME scripts.checks
+  COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec "${CMAKE_SOURCE_DIR}/scripts/tests/"
+  WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
 
 if(EXISTS "${CMAKE_SOURCE_DIR}/e2e/run")
   add_test(NAME e2e.app

@@ -8,6 +8,7 @@ import { corsHeaders, preflightHeaders, preflightProblem } from './cors.js';
 import { areas } from './routes/index.js';
 import { createEventsSocket } from './events/socket.js';
 import { registerEventsControl } from './events/control.js';
+import { registerOutage } from './outage.js';
 
 export const controlPrefix = '/__test/';
 
@@ -91,6 +92,17 @@ export function createService({ deployment = {} } = {}) {
     });
   });
   server.on('upgrade', (req, socket, head) => events.handleUpgrade(req, socket, head));
+  registerOutage(router, {
+    server,
+    events,
+    schedule: (fn, ms) => {
+      const t = setTimeout(() => {
+        timers.delete(t);
+        fn();
+      }, ms);
+      timers.add(t);
+    },
+  });
 
   return {
     server,

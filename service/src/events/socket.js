@@ -106,6 +106,10 @@ export function createEventsSocket({ deployment = {} } = {}) {
       connections.clear();
       frames.length = 0;
     },
+    /** Ends every open connection without a close frame (they close as they would when dropped). */
+    dropAll() {
+      for (const c of connections.values()) c.socket.terminate();
+    },
     close() {
       for (const c of connections.values()) c.socket.terminate();
       wss.close();

@@ -1,6 +1,7 @@
 import { isCancel } from 'axios';
 import { apiClient } from './apiClient.js';
 import { ApiError } from './apiError.js';
+import { isConnectionFailure, serviceConnection } from './connection.js';
 
 /** What an answer must look like: a test and the words an error names it by. */
 export const LIST = { what: 'list', test: Array.isArray };
@@ -19,14 +20,19 @@ function failure(cause, method, url) {
  * Sends one request through apiClient (relative URLs resolve against the API base,
  * absolute ones are used as they are) and resolves with the answer's body. Every
  * failure rejects with an ApiError; so does an answer that does not pass `expect`.
+ * Each outcome tells `serviceConnection` whether the service could be reached.
  */
 export async function request(method, url, { body, signal, expect } = {}) {
   let response;
   try {
     response = await apiClient.request({ method, url, data: body, signal });
   } catch (cause) {
-    throw failure(cause, method, url);
+    const error = failure(cause, method, url);
+    if (isConnectionFailure(error)) serviceConnection.lost();
+    else if (!error.aborted) serviceConnection.answered(); // a refusal is an answer too
+    throw error;
   }
+  serviceConnection.answered();
   if (expect && !expect.test(response.data)) {
     throw new ApiError(`${method} ${url} answered no ${expect.what}`, { method, url, status: response.status });
   }

@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { stubApi } from '../test/fakeApi.js';
 import { apiClient } from './apiClient.js';
 import { ApiError, isAborted } from './apiError.js';
+import { isConnectionFailure, serviceConnection } from './connection.js';
 import { getList, request } from './request.js';
 
 describe('request', () => {
@@ -59,5 +60,45 @@ describe('request', () => {
     const error = await getList('skips/find/1/2', { signal: AbortSignal.abort() }).catch((e) => e);
     expect(isAborted(error)).toBe(true);
     expect(api.requests).toEqual([]);
+  });
+
+  // What each outcome tells the connection watch: away after no answer or a 5xx, back after any other answer.
+  it.each([
+    ['no answer', () => Promise.reject(new Error('connection refused')), false],
+    ['a 500', () => ({ status: 500, data: {} }), false],
+    ['a 503', () => ({ status: 503, data: {} }), false],
+    ['a 404', () => ({ status: 404, data: {} }), true],
+    ['a 200 that is no list', () => ({ status: 200, data: {} }), true],
+    ['a 200 list', () => ({ status: 200, data: [] }), true],
+  ])('%s leaves the service reachable: %s', async (_, answer, reachable) => {
+    stubApi(apiClient, () => ({ status: 200, data: [] }));
+    await getList('anime/ids?ids=1'); // reachable to begin with
+    stubApi(apiClient, answer);
+    const back = vi.fn();
+    const stop = serviceConnection.onBack(back);
+    const outcome = await getList('anime/ids?ids=1').catch((error) => error);
+    stop();
+    expect(serviceConnection.reachable).toBe(reachable);
+    expect(isConnectionFailure(outcome)).toBe(!reachable);
+    expect(back).not.toHaveBeenCalled(); // it was never away
+  });
+
+  it('the first answer after a lost connection tells once that the service is back; an abort tells nothing', async () => {
+    stubApi(apiClient, () => Promise.reject(new Error('connection refused')));
+    await getList('episodes/saves/recently').catch(() => {});
+    const back = vi.fn();
+    const stop = serviceConnection.onBack(back);
+    const epoch = serviceConnection.epoch;
+
+    stubApi(apiClient, () => new Promise(() => {}));
+    await getList('skips/find/1/2', { signal: AbortSignal.abort() }).catch(() => {});
+    expect(serviceConnection.reachable).toBe(false);
+
+    stubApi(apiClient, () => ({ status: 403, data: {} }));
+    await getList('users/me').catch(() => {});
+    await getList('users/me').catch(() => {});
+    stop();
+    expect(back).toHaveBeenCalledTimes(1);
+    expect(serviceConnection.epoch).toBe(epoch + 1);
   });
 });

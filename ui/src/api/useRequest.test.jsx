@@ -4,7 +4,9 @@ import { describe, expect, it, vi } from 'vitest';
 import { deferred } from '../test/deferred.js';
 import { answerRequests, titleRecord } from '../test/fakeApi.js';
 import { fetchTitle } from './title.js';
-import { sameKey, useRequest } from './useRequest.js';
+import { ApiError } from './apiError.js';
+import { createConnectionWatch, serviceConnection } from './connection.js';
+import { sameKey, useReloadWhenBack, useRequest } from './useRequest.js';
 
 /**
  * Renders a component that shows `useRequest(key, run)` (in strict mode, as the app runs).
@@ -174,6 +176,102 @@ describe('useRequest', () => {
     expect(page.now()).toEqual({ data: undefined, error: undefined, busy: true });
     await act(async () => calls[2].resolve('second answer of A'));
     expect(page.now().data).toBe('second answer of A');
+  });
+});
+
+describe('useRequest when the service cannot be reached', () => {
+  const noAnswer = () => new ApiError('Network Error', { method: 'GET', url: 'x' });
+  const withStatus = (status) => new ApiError(`Request failed with status code ${status}`, { method: 'GET', url: 'x', status });
+
+  function renderWatched(run) {
+    const seen = [];
+    function Shows() {
+      const { data, busy, unreachable } = useRequest('A', run);
+      seen.push({ data, busy, unreachable });
+      return null;
+    }
+    render(
+      <StrictMode>
+        <Shows />
+      </StrictMode>,
+    );
+    return { now: () => seen.at(-1) };
+  }
+
+  // The failure the run rejects with -> whether the page is told the service is unreachable.
+  it.each([
+    ['no answer', true, noAnswer()],
+    ['a 500', true, withStatus(500)],
+    ['a 503', true, withStatus(503)],
+    ['a 404 refusal', false, withStatus(404)],
+    ['a 401 refusal', false, withStatus(401)],
+    ['an error of the page itself', false, new TypeError('boom')],
+  ])('%s: unreachable is %s', async (_, unreachable, failure) => {
+    const { run, calls } = heldRun();
+    const page = renderWatched(run);
+    expect(page.now()).toEqual({ data: undefined, busy: true, unreachable: false });
+    await act(async () => calls[0].reject(failure));
+    expect(page.now()).toEqual({ data: undefined, busy: false, unreachable });
+  });
+
+  it('asks the same key again when the service is back, busy meanwhile, and only then', async () => {
+    const { run, calls } = heldRun();
+    const page = renderWatched(run);
+    serviceConnection.lost();
+    await act(async () => calls[0].reject(noAnswer()));
+    expect(page.now().unreachable).toBe(true);
+    await settle();
+    expect(run).toHaveBeenCalledTimes(1); // nothing is retried on its own
+
+    act(() => serviceConnection.answered());
+    expect(calls.map((c) => c.key)).toEqual(['A', 'A']);
+    expect(page.now()).toEqual({ data: undefined, busy: true, unreachable: false });
+    await act(async () => calls[1].resolve('answer of A'));
+    expect(page.now()).toEqual({ data: 'answer of A', busy: false, unreachable: false });
+
+    serviceConnection.lost();
+    act(() => serviceConnection.answered()); // a settled request is not asked again
+    expect(run).toHaveBeenCalledTimes(2);
+  });
+
+  it('a refusal is not asked again when the service answers later', async () => {
+    const { run, calls } = heldRun();
+    renderWatched(run);
+    await act(async () => calls[0].reject(withStatus(403)));
+    serviceConnection.lost();
+    act(() => serviceConnection.answered());
+    await settle();
+    expect(run).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('useReloadWhenBack', () => {
+  function Watches({ failedAt, reload, connection }) {
+    useReloadWhenBack(failedAt, reload, connection);
+    return null;
+  }
+
+  it('reloads once per return of the service while a failure stands, at once when it came back before', () => {
+    const connection = createConnectionWatch();
+    const reload = vi.fn();
+    connection.lost();
+    const view = render(<Watches failedAt={connection.epoch} reload={reload} connection={connection} />);
+    connection.lost(); // still away: nothing
+    expect(reload).not.toHaveBeenCalled();
+    act(() => connection.answered());
+    act(() => connection.answered()); // already back: no second call
+    expect(reload).toHaveBeenCalledTimes(1);
+
+    // Without a failure standing, returns reload nothing.
+    view.rerender(<Watches failedAt={undefined} reload={reload} connection={connection} />);
+    connection.lost();
+    const failedAt = connection.epoch;
+    act(() => connection.answered());
+    expect(reload).toHaveBeenCalledTimes(1);
+
+    // A failure seen before the latest return (the epoch moved on meanwhile) reloads at once.
+    view.rerender(<Watches failedAt={failedAt} reload={reload} connection={connection} />);
+    expect(reload).toHaveBeenCalledTimes(2);
   });
 });
 

@@ -31,6 +31,25 @@ function Field({ id, label, type, name, value, onChange }) {
   );
 }
 
+/**
+ * The fields of a sign-in way as one form: Enter in a field submits it, which is the same
+ * as a click on its button. The page never navigates.
+ */
+function SignInForm({ onSubmit, children }) {
+  return (
+    <form
+      className="auth-form"
+      noValidate
+      onSubmit={(event) => {
+        event.preventDefault();
+        onSubmit();
+      }}
+    >
+      {children}
+    </form>
+  );
+}
+
 export function BrowserControls({ onOpen }) {
   return (
     <div className="auth-form">
@@ -46,29 +65,29 @@ export function BrowserControls({ onOpen }) {
 
 export function PasswordControls({ error, name, secret, onName, onSecret, onEnter }) {
   return (
-    <div className="auth-form">
+    <SignInForm onSubmit={onEnter}>
       <ErrorLine shown={error} />
       <Field id="auth-username" label="Имя пользователя" type="text" name="username" value={name} onChange={onName} />
       <Field id="auth-password" label="Пароль" type="password" name="password" value={secret} onChange={onSecret} />
-      <button type="button" className="auth-enter-button" onClick={onEnter}>
+      <button type="submit" className="auth-enter-button">
         Войти
       </button>
-    </div>
+    </SignInForm>
   );
 }
 
 export function EmailControls({ error, name, secret, codeSent, onName, onSecret, onContinue }) {
   return (
-    <div className="auth-form">
+    <SignInForm onSubmit={onContinue}>
       <ErrorLine shown={error} />
       <Field id="auth-email" label="Email" type="email" name="email" value={name} onChange={onName} />
       {codeSent && (
         <Field id="auth-code" label="Код с почты" type="password" name="password" value={secret} onChange={onSecret} />
       )}
-      <button type="button" className="auth-enter-button" onClick={onContinue}>
+      <button type="submit" className="auth-enter-button">
         Продолжить
       </button>
-    </div>
+    </SignInForm>
   );
 }
 

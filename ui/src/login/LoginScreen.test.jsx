@@ -126,6 +126,24 @@ describe('password sign-in', () => {
     expect(getUserInfo).toHaveBeenCalledWith();
   });
 
+  // Where Enter is pressed: the fields form one form whose submission is a click on "Войти".
+  it.each([['Пароль'], ['Имя пользователя']])('Enter in the field "%s" signs in like "Войти", once', async (where) => {
+    const { user, getUserInfo } = renderLogin();
+    const { requests } = stubApi(apiClient, () => ({ status: 201, data: tokens }));
+    const navigated = vi.fn();
+    window.addEventListener('submit', navigated);
+
+    await user.type(field('Имя пользователя'), 'demo');
+    await user.type(field('Пароль'), 'velmora-demo');
+    await user.type(field(where), '{Enter}');
+
+    await vi.waitFor(() => expect(getUserInfo).toHaveBeenCalledTimes(1));
+    window.removeEventListener('submit', navigated);
+    expect(requests).toEqual([{ method: 'POST', url: 'app2/auth/login', body: { username: 'demo', password: 'velmora-demo' } }]);
+    expect(navigated.mock.calls.map(([event]) => event.defaultPrevented)).toEqual([true]); // the page does not navigate
+    expect(sessionCookies()).toEqual(['at.login', 'rt.login', true]);
+  });
+
   // An answer that lacks a token signs nobody in and shows no error; the texts stay.
   it.each([
     ['without refreshToken', { accessToken: 'at.only' }],
@@ -210,8 +228,7 @@ describe('e-mail sign-in', () => {
     expect(field('Код с почты')).toHaveAttribute('name', 'password');
     expect(screen.queryByText(ERROR)).toBeNull();
 
-    await user.type(field('Код с почты'), 'L123456R');
-    await user.click(button('Продолжить'));
+    await user.type(field('Код с почты'), 'L123456R{Enter}'); // Enter continues like the button
 
     await vi.waitFor(() => expect(getUserInfo).toHaveBeenCalledTimes(1));
     expect(requests).toEqual([

@@ -2,10 +2,9 @@ import { useDispatch } from 'react-redux';
 import { addRecentSearch } from '../../shared/recentSearches.js';
 import { stripMarkup } from '../../shared/text.js';
 import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
+import { BackgroundPicture } from '../Picture/Picture.jsx';
 import { cardPicture, cardTags } from './cardTags.js';
 import './titleCard.css';
-
-const cssUrl = (url) => `url("${String(url ?? '').replace(/["\\]/g, '\\$&')}")`;
 
 /** Opens a title: the title page starts empty and loads the record by id. */
 function openTitle(dispatch, id) {
@@ -35,7 +34,7 @@ export function TitleCard({ anime }) {
             </span>
           ))}
         </div>
-        <div className="index-block-content-element-image-img" style={{ backgroundImage: cssUrl(cardPicture(anime)) }} />
+        <BackgroundPicture className="index-block-content-element-image-img" url={cardPicture(anime)} />
       </div>
       <div className="index-block-content-element-info" onClick={() => openTitle(dispatch, anime.id)}>
         <div className="index-block-content-element-info-title">{name}</div>

@@ -1,7 +1,9 @@
 import { useRef, useState } from 'react';
 import { useSelector } from 'react-redux';
 import { altWebsiteTitleUrl } from '../../api/website.js';
+import { FallbackImage } from '../../components/Picture/Picture.jsx';
 import { openPath } from '../../shared/links.js';
+import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
 import { stripMarkup } from '../../shared/text.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { selectCurrentAnime, selectInternetInfo } from '../../store/selectors.js';
@@ -14,6 +16,7 @@ import { usePosterColour } from './usePosterColour.js';
 import { useEpisodes, useTitleLoading } from './useTitleLoading.js';
 import './titlePage.css';
 
+const POSTER_RATIO = [3, 4];
 const genresText = (genres) => (Array.isArray(genres) ? genres.slice(0, 2).map((g) => g?.name).join('/') : '');
 const yearOf = (season) => (typeof season === 'string' ? (season.split('_')[1] ?? '') : '');
 
@@ -24,15 +27,15 @@ export function TitlePage() {
   const posterRef = useRef(null);
   const [fullView, setFullView] = useState(false);
 
-  useTitleLoading();
-  const { episodes, loading } = useEpisodes(anime);
+  const title = useTitleLoading();
+  const { episodes, loading, unreachable } = useEpisodes(anime);
   const colour = usePosterColour(posterRef, anime?.poster);
 
   if (!anime) {
     return (
       <div className="immersive-list page-anime">
         <div className="immersive-list-placeholder">
-          <Loader size={77} color="#aaa" />
+          {title.unreachable ? <ConnectionMessage /> : <Loader size={77} color="#aaa" />}
         </div>
       </div>
     );
@@ -50,8 +53,9 @@ export function TitlePage() {
         style={top ? { background: `linear-gradient(${top}, ${darken(colour, 33)})` } : undefined}
       >
         <div className="immersive-list-anime-page-title-content-column">
-          <img
+          <FallbackImage
             ref={posterRef}
+            ratio={POSTER_RATIO}
             className="immersive-list-anime-poster"
             src={poster}
             crossOrigin="anonymous"
@@ -86,13 +90,23 @@ export function TitlePage() {
         </div>
       </div>
       <div className="immersive-list-anime-page-episodes">
-        <EpisodeList anime={anime} episodes={episodes} loading={loading} />
+        {unreachable && episodes.length === 0 ? (
+          <ConnectionMessage />
+        ) : (
+          <EpisodeList anime={anime} episodes={episodes} loading={loading} />
+        )}
       </div>
       <div
         className={`immersive-list-anime-poster-full-view-cont${fullView ? '' : ' hidden'}`}
         onClick={() => setFullView(false)}
       >
-        <img className="immersive-list-anime-poster-full-view" src={poster} crossOrigin="anonymous" alt="" />
+        <FallbackImage
+          className="immersive-list-anime-poster-full-view"
+          ratio={POSTER_RATIO}
+          src={poster}
+          crossOrigin="anonymous"
+          alt=""
+        />
       </div>
     </div>
   );

@@ -1,7 +1,8 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../test/deferred.js';
-import { answerRequests, titleRecord } from '../../test/fakeApi.js';
+import { serviceConnection } from '../../api/connection.js';
+import { answerRequests, titleRecord, withStatus } from '../../test/fakeApi.js';
 import { ALT_WEBSITE_URL, CORS_PROXY_URL } from '../../config.js';
 import { setPageProps } from '../../store/commonSlice.js';
 import { installHostFiles } from '../../test/hostFiles.js';
@@ -83,13 +84,36 @@ describe('TitlePage loading', () => {
     await waitFor(() => expect(api.paths().sort()).toEqual(['episodes/anime/5', 'episodes/saves/anime/5?size=1']));
   });
 
-  it('a failed title request without a cached record keeps the loader', async () => {
+  it('a refused title request without a cached record keeps the loader', async () => {
     installHostFiles();
-    answerRequests(answers({ 'anime/ids?ids=5': new Error('Network Error') }));
+    answerRequests(answers({ 'anime/ids?ids=5': withStatus(404) }));
     const { container } = renderWithStore(<TitlePage />, { common: { pageProps: { id: 5 } } });
 
     await waitFor(() => expect(console.error).toHaveBeenCalledWith('Title 5 failed to load:', expect.any(Error)));
     expect(container.querySelector('.loader').style.width).toBe('77px');
+    expect(q(container, 'connection-message')).toBeNull();
+  });
+
+  it('without a connection and a cached record the loader ends in the connection message; the title loads once the service is back', async () => {
+    installHostFiles();
+    let down = true;
+    const table = answers();
+    for (const path of Object.keys(table)) {
+      const answer = table[path];
+      Object.defineProperty(table, path, { get: () => (down ? new Error('connect ECONNREFUSED') : answer) });
+    }
+    const api = answerRequests(table);
+    const { container } = renderWithStore(<TitlePage />, { common: { pageProps: { id: 5 } } });
+
+    await waitFor(() => expect(q(container, 'connection-message')).not.toBeNull());
+    expect(container.querySelector('.loader')).toBeNull();
+
+    down = false;
+    act(() => serviceConnection.answered());
+    await waitFor(() => expect(text(container, 'title-content-title')).toBe('Тайтл 5'));
+    await waitFor(() => expect(container.querySelectorAll('.immersive-list-anime-page-episodes-episode')).toHaveLength(2));
+    expect(q(container, 'connection-message')).toBeNull();
+    expect(api.paths().filter((p) => p === 'anime/ids?ids=5')).toHaveLength(2);
   });
 
   it('a second title opened while the first still loads wins, even when the first answers last', async () => {
@@ -172,6 +196,20 @@ describe('TitlePage head', () => {
     );
   });
 
+  it('a poster that fails to load becomes a neutral placeholder, and no colour is read from the placeholder', async () => {
+    averageColourHex.mockReturnValue('#808080');
+    const { container } = show({ poster: 'https://cdn.example/posters/5.jpg' });
+    fireEvent.error(q(container, 'immersive-list-anime-poster'));
+
+    const poster = q(container, 'immersive-list-anime-poster');
+    expect(poster.classList.contains('image-placeholder')).toBe(true);
+    expect(poster.getAttribute('src')).toMatch(/^data:image\/svg\+xml,/);
+    fireEvent.load(poster); // the placeholder itself loads
+    await act(async () => {});
+    expect(averageColourHex).not.toHaveBeenCalled();
+    expect(q(container, 'immersive-list-bg').style.background).toBe('');
+  });
+
   it('reads the poster through the CORS proxy and tints both gradients with its colour once loaded', async () => {
     averageColourHex.mockReturnValue('#808080');
     const { container } = show({ poster: 'https://cdn.example/posters/5.jpg' });
@@ -252,9 +290,19 @@ describe('TitlePage playback buttons', () => {
     ]);
   });
 
-  it('a failed episode request ends the loader and leaves the list empty', async () => {
-    const { container } = open({ 'episodes/anime/5': new Error('Network Error') });
+  it('a refused episode request ends the loader and leaves the list empty', async () => {
+    const { container } = open({ 'episodes/anime/5': withStatus(404) });
     await waitFor(() => expect(q(container, 'immersive-list-anime-page-episodes-loader')).toBeNull());
     expect(q(container, 'immersive-list-anime-page-episodes').children).toHaveLength(0);
+  });
+
+  it.each([
+    ['no answer', new Error('connect ECONNREFUSED')],
+    ['a 500', withStatus(500)],
+  ])('an episode request with %s ends the loader in the connection message, not an empty list', async (_, failure) => {
+    const { container } = open({ 'episodes/anime/5': failure });
+    await waitFor(() => expect(q(container, 'immersive-list-anime-page-episodes-loader')).toBeNull());
+    const area = q(container, 'immersive-list-anime-page-episodes');
+    expect([...area.children].map((child) => child.className)).toEqual(['connection-message']);
   });
 });

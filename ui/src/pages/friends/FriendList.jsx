@@ -4,6 +4,7 @@ import { fetchFriends, fetchPresence } from '../../api/friends.js';
 import { useRequest } from '../../api/useRequest.js';
 import { cacheUsers } from '../../persist/caches.js';
 import { presenceText } from '../../shared/presenceText.js';
+import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { pageCount } from './pageCount.js';
 import { UserRow, UserTags, userKey } from './UserRow.jsx';
@@ -21,11 +22,12 @@ function loadFriends(page, signal) {
 
 /**
  * The user's friends, 5 a page, each with what they are doing now (read once per page
- * loaded) or their level. A failed page keeps the page shown before on screen.
+ * loaded) or their level. A failed page keeps the page shown before on screen; without
+ * one, a page that could not be fetched for lack of a connection says so.
  */
 export function FriendList() {
   const [page, setPage] = useState(0);
-  const { data: answer, busy } = useRequest(page, (signal) => loadFriends(page, signal), { keepData: true });
+  const { data: answer, busy, unreachable } = useRequest(page, (signal) => loadFriends(page, signal), { keepData: true });
   const friends = answer?.friends.filter(Boolean) ?? NO_FRIENDS;
 
   // Presence follows the page that arrived: one request per answer, none for an empty page.
@@ -46,6 +48,8 @@ export function FriendList() {
       </div>
       {busy ? (
         <Loader />
+      ) : unreachable && answer === undefined ? (
+        <ConnectionMessage />
       ) : (
         friends.map((friend, i) => {
           const status = presenceText(presence, friend.username);

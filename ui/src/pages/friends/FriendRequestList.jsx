@@ -2,6 +2,7 @@ import { logFailure } from '../../api/apiError.js';
 import { fetchReceivedFriendRequests } from '../../api/friends.js';
 import { useRequest } from '../../api/useRequest.js';
 import { cacheUsers } from '../../persist/caches.js';
+import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { AcceptButton } from './AcceptButton.jsx';
 import { UserRow, UserTags, userKey } from './UserRow.jsx';
@@ -19,9 +20,12 @@ function loadRequests(signal) {
     .catch(logFailure('Friend requests failed to load:'));
 }
 
-/** The first 5 friend requests the user received, each with its accept button. */
+/**
+ * The first 5 friend requests the user received, each with its accept button; when they
+ * could not be fetched for lack of a connection, the message that says so.
+ */
 export function FriendRequestList() {
-  const { data: requests = NO_REQUESTS, busy } = useRequest(FIRST_PAGE, loadRequests, { keepData: true });
+  const { data: requests = NO_REQUESTS, busy, unreachable } = useRequest(FIRST_PAGE, loadRequests, { keepData: true });
   const shown = requests.filter((request) => request?.sender);
 
   return (
@@ -29,6 +33,8 @@ export function FriendRequestList() {
       <div className="index-page-block-title friends-block-title">Заявки в друзья</div>
       {busy ? (
         <Loader />
+      ) : unreachable ? (
+        <ConnectionMessage />
       ) : (
         shown.map((request, i) => (
           <UserRow

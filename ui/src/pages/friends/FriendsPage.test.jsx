@@ -2,6 +2,7 @@ import { act, fireEvent, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { MEDIA_BASE_URL } from '../../config.js';
 import { deferred } from '../../test/deferred.js';
+import { serviceConnection } from '../../api/connection.js';
 import { answerRequests, withStatus } from '../../test/fakeApi.js';
 import {
   friendPage,
@@ -306,5 +307,33 @@ describe('FriendRequestList and AcceptButton', () => {
     const accepts = api.requests.filter((r) => r.url.startsWith('users/friends/requests/mira'));
     expect(accepts).toEqual([{ method: 'PUT', url: 'users/friends/requests/mira', body: undefined }]);
     expect(actionLog(page.actions)).toEqual([]);
+  });
+});
+
+describe('FriendsPage without a connection', () => {
+  it('both lists say the service cannot be reached instead of showing none, and load once it is back', async () => {
+    installHostFiles();
+    let down = true;
+    const reachable = (answer) => ({
+      get: () => (down ? new Error('connect ECONNREFUSED') : answer),
+      enumerable: true,
+    });
+    const table = {};
+    Object.defineProperty(table, friendsPath(0), reachable(friendPage(1, [mira])));
+    Object.defineProperty(table, requestsPath, reachable([{ id: 2, sender: sora }]));
+    Object.defineProperty(table, presencePath(['mira']), reachable([]));
+    answerRequests(table);
+    const page = renderPage();
+    const messages = () => [...page.container.querySelectorAll('.friends-block-content > .connection-message')];
+
+    await waitFor(() => expect(messages()).toHaveLength(2));
+    expect([page.friendsBusy(), page.requestsBusy()]).toEqual([false, false]);
+    expect([page.friends(), page.requests()]).toEqual([[], []]);
+
+    down = false;
+    act(() => serviceConnection.answered());
+    await waitFor(() => expect(page.friends()).toEqual([['mira', ['34 уровень']]]));
+    await waitFor(() => expect(page.requests().map(([name]) => name)).toEqual(['sora']));
+    expect(messages()).toHaveLength(0);
   });
 });

@@ -1,5 +1,6 @@
 import { useDispatch } from 'react-redux';
 import { avatarUrl } from '../../api/media.js';
+import { BackgroundPicture } from '../../components/Picture/Picture.jsx';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 
 /** A user as every list of the friends page shows one; a click opens the user's profile. */
@@ -12,7 +13,7 @@ export function UserRow({ user, children, aside }) {
 
   return (
     <div className="friends-block-element" onClick={openProfile}>
-      <div className="friends-block-element-avatar" style={{ backgroundImage: `url(${JSON.stringify(avatarUrl(user.username))})` }} />
+      <BackgroundPicture className="friends-block-element-avatar" url={avatarUrl(user.username)} />
       <div className="friends-block-element-main-info">
         <div className="friends-block-element-main-info-username">{user.username}</div>
         {children}

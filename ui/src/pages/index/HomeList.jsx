@@ -1,3 +1,4 @@
+import { useEffect } from 'react';
 import { useSelector } from 'react-redux';
 import { TitleCard } from '../../components/TitleCard/TitleCard.jsx';
 import { Loader } from '../../shell/Loader/Loader.jsx';
@@ -6,10 +7,17 @@ import { useHomeList } from './useHomeList.js';
 
 const NO_TITLES = [];
 
-/** One list of the home page: its heading (with a spinner while it loads) and two rows of cards. */
-export function HomeList({ number, heading, cacheFile, columnsCount }) {
-  const busy = useHomeList({ number, heading, cacheFile });
+/**
+ * One list of the home page: its heading (with a spinner while it loads) and two rows of
+ * cards. `onUnreachable(number, flag)` hears whether its request found no connection.
+ */
+export function HomeList({ number, heading, cacheFile, columnsCount, onUnreachable }) {
+  const { busy, unreachable } = useHomeList({ number, heading, cacheFile });
   const animes = useSelector(selectHomePageLists).find((block) => block.title === heading)?.animes ?? NO_TITLES;
+
+  useEffect(() => {
+    onUnreachable?.(number, unreachable);
+  }, [onUnreachable, number, unreachable]);
 
   return (
     <>

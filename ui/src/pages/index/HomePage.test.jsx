@@ -1,7 +1,9 @@
 import { act, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../test/deferred.js';
-import { answerRequests, titleRecord } from '../../test/fakeApi.js';
+import { serviceConnection } from '../../api/connection.js';
+import { CONNECTION_MESSAGE } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
+import { answerRequests, titleRecord, withStatus } from '../../test/fakeApi.js';
 import { installHostFiles } from '../../test/hostFiles.js';
 import { renderWithStore } from '../../test/renderWithStore.jsx';
 import { HomePage } from './HomePage.jsx';
@@ -66,7 +68,7 @@ describe('HomePage', () => {
     held[0].resolve(titles(200, 3));
     held[1].resolve(titles(210, 1));
     held[2].resolve([]); // an empty answer empties the list
-    held[3].reject(new Error('Network Error')); // a failure keeps the spinner
+    held[3].resolve(withStatus(403)); // a refusal keeps the spinner
     await waitFor(() =>
       expect(lists(container)).toEqual([
         { heading: HEADINGS[0], busy: false, cards: [200, 201, 202] },
@@ -88,15 +90,51 @@ describe('HomePage', () => {
     expect(host.json('animes.json').find((t) => t.id === 200).titles.russian).toBe('Кешированный');
   });
 
-  it('a failed request keeps the cached cards and the spinner', async () => {
+  it('a refused request keeps the cached cards and the spinner', async () => {
     installHostFiles({ 'home_3.json': file(titles(1, 2)) });
-    const api = answerRequests(Object.fromEntries(PATHS.map((p) => [p, new Error('Request failed with status code 500')])));
+    const api = answerRequests(Object.fromEntries(PATHS.map((p) => [p, withStatus(404)])));
 
     const { container } = renderWithStore(<HomePage />);
 
     await waitFor(() => expect(api.requests).toHaveLength(4));
     await waitFor(() => expect(console.error).toHaveBeenCalledTimes(4 + 3)); // three missing cache files, four failures
     expect(lists(container)[3]).toEqual({ heading: HEADINGS[3], busy: true, cards: [1, 2] });
+    expect(container.querySelector('.connection-message')).toBeNull();
+  });
+
+  // Either way of not reaching the service: no answer at all, or a 5xx.
+  it.each([
+    ['no answer', () => new Error('connect ECONNREFUSED')],
+    ['a 502', () => withStatus(502)],
+  ])('%s ends the spinners in one connection message, and the lists load again once the service is back', async (_, failure) => {
+    installHostFiles({ 'home_3.json': file(titles(1, 2)) });
+    let down = true;
+    const table = {};
+    PATHS.forEach((path, i) => {
+      Object.defineProperty(table, path, { enumerable: true, get: () => (down ? failure() : titles(i * 100, 1)) });
+    });
+    const api = answerRequests(table);
+
+    const { container } = renderWithStore(<HomePage />);
+    const messages = () => [...container.querySelectorAll('.connection-message')].map((m) => m.textContent);
+
+    await waitFor(() => expect(messages()).toEqual([CONNECTION_MESSAGE]));
+    await waitFor(() => expect(lists(container).map((l) => l.busy)).toEqual([false, false, false, false]));
+    expect(lists(container)[3].cards).toEqual([1, 2]); // the cached cards stay
+    expect(api.requests).toHaveLength(4);
+
+    down = false;
+    act(() => serviceConnection.answered()); // e.g. the events socket connected again
+    await waitFor(() =>
+      expect(lists(container).map((l) => [l.busy, l.cards])).toEqual([
+        [false, [0]],
+        [false, [100]],
+        [false, [200]],
+        [false, [300]],
+      ]),
+    );
+    expect(messages()).toEqual([]);
+    expect(api.requests).toHaveLength(8);
   });
 
   it('shows two rows of cards for the window width and follows resizing', async () => {

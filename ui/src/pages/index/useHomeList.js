@@ -9,8 +9,10 @@ import { addHomeBlock } from '../../store/commonSlice.js';
 /**
  * Loads one home list into the store: the records of its cache file first, then the
  * service's answer, which also refreshes the cache file and the title cache. The request
- * is sent once the cache has been read. Returns whether the list's spinner shows: while
- * the request runs, and for good once it has failed (the cached cards stay).
+ * is sent once the cache has been read. Returns `{ busy, unreachable }`: busy (the list's
+ * spinner) while the request runs, and for good once it has been refused (the cached cards
+ * stay); unreachable instead when it failed for lack of a connection, until the service is
+ * back and the list is asked again.
  */
 export function useHomeList({ number, heading, cacheFile }) {
   const dispatch = useDispatch();
@@ -35,5 +37,5 @@ export function useHomeList({ number, heading, cacheFile }) {
     cacheTitles(titles).catch((error) => console.error(error));
   });
 
-  return fresh.busy || fresh.error !== undefined;
+  return { busy: fresh.busy || (fresh.error !== undefined && !fresh.unreachable), unreachable: fresh.unreachable };
 }

@@ -1,7 +1,8 @@
-import { waitFor } from '@testing-library/react';
+import { act, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../test/deferred.js';
-import { answerRequests, titleRecord } from '../../test/fakeApi.js';
+import { serviceConnection } from '../../api/connection.js';
+import { answerRequests, titleRecord, withStatus } from '../../test/fakeApi.js';
 import { installHostFiles } from '../../test/hostFiles.js';
 import { renderWithStore } from '../../test/renderWithStore.jsx';
 import { LibraryPage } from './LibraryPage.jsx';
@@ -44,14 +45,38 @@ describe('LibraryPage', () => {
   });
 
   it.each([
-    ['the history', { 'episodes/saves/recently': new Error('Request failed with status code 401') }, ['episodes/saves/recently']],
-    ['the titles', { 'episodes/saves/recently': [4, 5], 'anime/ids?ids=4,5': new Error('Network Error') }, ['episodes/saves/recently', 'anime/ids?ids=4,5']],
-  ])('a failure of %s ends loading with the heading only', async (_, table, paths) => {
+    ['the history', { 'episodes/saves/recently': withStatus(401) }, ['episodes/saves/recently']],
+    ['the titles', { 'episodes/saves/recently': [4, 5], 'anime/ids?ids=4,5': withStatus(404) }, ['episodes/saves/recently', 'anime/ids?ids=4,5']],
+  ])('a refusal of %s ends loading with the heading only', async (_, table, paths) => {
     installHostFiles();
     const api = answerRequests(table);
     const { container } = renderWithStore(<LibraryPage />);
     await waitFor(() => expect(busy(container)).toBe(false));
     expect(api.paths()).toEqual(paths);
     expect(cards(container)).toEqual([]);
+    expect(container.querySelector('.connection-message')).toBeNull();
+  });
+
+  // Which request cannot reach the service, and how.
+  it.each([
+    ['the history', 'episodes/saves/recently', () => new Error('connect ECONNREFUSED')],
+    ['the titles', 'anime/ids?ids=4,5', () => withStatus(500)],
+  ])('when %s cannot be fetched the page says so instead of an empty history, and loads again once the service is back', async (_, failing, failure) => {
+    installHostFiles();
+    let down = true;
+    const table = { 'episodes/saves/recently': [4, 5], 'anime/ids?ids=4,5': [titleRecord(4), titleRecord(5)] };
+    const answer = table[failing];
+    Object.defineProperty(table, failing, { get: () => (down ? failure() : answer) });
+    answerRequests(table);
+    const { container } = renderWithStore(<LibraryPage />);
+
+    await waitFor(() => expect(container.querySelector('.connection-message')).not.toBeNull());
+    expect(busy(container)).toBe(false);
+    expect(container.querySelector('.index-block-content')).toBeNull();
+
+    down = false;
+    act(() => serviceConnection.answered());
+    await waitFor(() => expect(cards(container)).toEqual(['Тайтл 4', 'Тайтл 5']));
+    expect(container.querySelector('.connection-message')).toBeNull();
   });
 });

@@ -5,8 +5,10 @@ import { fetchPresence } from '../../api/friends.js';
 import { avatarUrl, bannerUrl } from '../../api/media.js';
 import { useRequest } from '../../api/useRequest.js';
 import { premiumPageUrl } from '../../api/website.js';
+import { BackgroundPicture, FallbackImage } from '../../components/Picture/Picture.jsx';
 import { openPath } from '../../shared/links.js';
 import { presenceText } from '../../shared/presenceText.js';
+import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { selectPageProps, selectUserInfo } from '../../store/selectors.js';
 import { FriendButton } from './FriendButton.jsx';
@@ -38,7 +40,7 @@ function PictureChange({ kind, accept, inputClass, layerClass }) {
 export function ProfilePage() {
   const name = useSelector(selectPageProps)?.username ?? '';
   const userInfo = useSelector(selectUserInfo);
-  const shown = useShownUser(name, userInfo);
+  const { shown, unreachable } = useShownUser(name, userInfo);
 
   // Presence is read once, for the first user the page shows.
   const [presenceName, setPresenceName] = useState(null);
@@ -51,9 +53,7 @@ export function ProfilePage() {
 
   if (!shown) {
     return (
-      <div className="index-block profile-block page-profile">
-        <Loader />
-      </div>
+      <div className="index-block profile-block page-profile">{unreachable ? <ConnectionMessage /> : <Loader />}</div>
     );
   }
 
@@ -63,7 +63,7 @@ export function ProfilePage() {
   return (
     <div className="index-block profile-block page-profile">
       <div className="profile-banner">
-        <div className="profile-banner-image" style={{ backgroundImage: `url(${JSON.stringify(bannerUrl(shown.username))})` }} />
+        <BackgroundPicture className="profile-banner-image" url={bannerUrl(shown.username)} />
         {own && (
           <PictureChange
             kind="banner"
@@ -76,7 +76,7 @@ export function ProfilePage() {
 
       <div className="profile-avatar-block">
         <div className="profile-avatar-avatar">
-          <img className="profile-avatar-avatar-image" src={avatarUrl(shown.username)} alt="" />
+          <FallbackImage className="profile-avatar-avatar-image" src={avatarUrl(shown.username)} alt="" />
           {own && (
             <PictureChange
               kind="avatar"

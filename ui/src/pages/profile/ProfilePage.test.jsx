@@ -134,13 +134,22 @@ describe('ProfilePage: another user', () => {
     expect(page.name()).toBe('sora');
   });
 
-  it('without a cached record a failed request leaves the loader', async () => {
+  it('without a cached record a refused request leaves the loader', async () => {
     installHostFiles();
-    const api = answerRequests({ 'users/info/ghost': new Error('Network Error') });
+    const api = answerRequests({ 'users/info/ghost': withStatus(404) });
     const page = renderProfile('ghost');
     await waitFor(() => expect(api.paths()).toEqual(['users/info/ghost']));
     await act(async () => {});
     expect(page.onlyLoader()).toBe(true);
+  });
+
+  it('without a cached record and without a connection the loader ends in the connection message', async () => {
+    installHostFiles();
+    const api = answerRequests({ 'users/info/ghost': new Error('connect ECONNREFUSED') });
+    const page = renderProfile('ghost');
+    await waitFor(() => expect(page.container.querySelector('.page-profile > .connection-message')).not.toBeNull());
+    expect(page.container.querySelector('.loader')).toBeNull();
+    expect(api.paths()).toEqual(['users/info/ghost']);
   });
 
   it('no user name: only the loader, nothing asked', async () => {

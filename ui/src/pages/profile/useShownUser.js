@@ -17,6 +17,7 @@ function loadUser(name, signal) {
  * The user record a profile shows for `name`: the signed-in user's own record when it is
  * their name; otherwise the cached record at once and the service's answer once it comes
  * (asked again whenever the signed-in user's record changes). null while there is none.
+ * `unreachable` tells whether the service's record could not be fetched for lack of a connection.
  */
 export function useShownUser(name, userInfo) {
   const own = name !== '' && name === userInfo?.username;
@@ -37,11 +38,11 @@ export function useShownUser(name, userInfo) {
     };
   }, [name, lookUp]);
 
-  const { data: fresh } = useRequest(lookUp ? [name, userInfo] : null, (signal) => loadUser(name, signal), { keepData: true });
+  const { data: fresh, unreachable } = useRequest(lookUp ? [name, userInfo] : null, (signal) => loadUser(name, signal), { keepData: true });
 
-  if (name === '') return null;
-  if (own) return userInfo;
-  if (fresh?.name === name) return fresh.record;
-  if (cached?.name === name) return cached.record;
-  return null;
+  if (name === '') return { shown: null, unreachable: false };
+  if (own) return { shown: userInfo, unreachable: false };
+  if (fresh?.name === name) return { shown: fresh.record, unreachable };
+  if (cached?.name === name) return { shown: cached.record, unreachable };
+  return { shown: null, unreachable };
 }

@@ -1,8 +1,7 @@
 import { useDispatch } from 'react-redux';
+import { BackgroundPicture } from '../../components/Picture/Picture.jsx';
 import { addRecentSearch, removeRecentSearch } from '../../shared/recentSearches.js';
 import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
-
-const cssUrl = (url) => `url("${String(url ?? '').replace(/["\\]/g, '\\$&')}")`;
 
 /** The titles opened lately, newest first: open one, or drop it from the list. */
 export function RecentList({ entries, setEntries }) {
@@ -24,7 +23,7 @@ export function RecentList({ entries, setEntries }) {
       {entries.map((entry) => (
         <div key={entry.anime_id} className="search_recent_element">
           <div className="search_recent_element_left" onClick={() => open(entry)}>
-            <div className="search_recent_element_pic" style={{ backgroundImage: cssUrl(entry.pic) }} />
+            <BackgroundPicture className="search_recent_element_pic" url={entry.pic} />
             <div className="search_recent_element_title">{entry.title}</div>
           </div>
           <button type="button" className="search_recent_element_delete" onClick={() => remove(entry)}>

@@ -1,7 +1,8 @@
 import { act, fireEvent } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../test/deferred.js';
-import { answerRequests, titleRecord } from '../../test/fakeApi.js';
+import { serviceConnection } from '../../api/connection.js';
+import { answerRequests, titleRecord, withStatus } from '../../test/fakeApi.js';
 import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
 import { searchPath } from '../../api/search.js';
@@ -116,9 +117,9 @@ describe('SearchPage delayed search', () => {
     await vi.waitFor(() => expect(host.json('animes.json').map((t) => t.id)).toEqual([4, 1]));
   });
 
-  it('a failed search clears the loader and keeps the previous results', async () => {
+  it('a refused search clears the loader and keeps the previous results', async () => {
     installHostFiles();
-    answerRequests({ [searchPath('кафе')]: [titleRecord(12)], [searchPath('кафе п')]: new Error('Network Error') });
+    answerRequests({ [searchPath('кафе')]: [titleRecord(12)], [searchPath('кафе п')]: withStatus(400) });
     const page = renderSearch();
     page.type('кафе');
     await wait(1500);
@@ -126,6 +127,34 @@ describe('SearchPage delayed search', () => {
     await wait(1500);
     expect(page.busy()).toBe(false);
     expect(page.cards()).toEqual(['Тайтл 12']);
+    expect(page.container.querySelector('.connection-message')).toBeNull();
+  });
+
+  it.each([
+    ['no answer', () => new Error('connect ECONNREFUSED')],
+    ['a 503', () => withStatus(503)],
+  ])('a search with %s shows the connection message, not "nothing found", and is made again once the service is back', async (_, failure) => {
+    installHostFiles();
+    let down = true;
+    const api = answerRequests({
+      get [searchPath('кафе')]() {
+        return down ? failure() : [titleRecord(12)];
+      },
+    });
+    const page = renderSearch();
+    page.type('кафе');
+    await wait(1500);
+    expect(page.busy()).toBe(false);
+    expect(page.headingText()).toBe('Поиск "кафе":');
+    expect(page.container.querySelectorAll('.connection-message')).toHaveLength(1);
+    expect(page.container.querySelector('.index-block-content')).toBeNull();
+
+    down = false;
+    act(() => serviceConnection.answered());
+    await wait(0);
+    expect(page.cards()).toEqual(['Тайтл 12']);
+    expect(page.container.querySelector('.connection-message')).toBeNull();
+    expect(api.paths()).toEqual([searchPath('кафе'), searchPath('кафе')]);
   });
 
   it('a search pending when the page is left is still sent and still fills the title cache', async () => {

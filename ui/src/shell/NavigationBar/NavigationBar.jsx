@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
 import { avatarUrl } from '../../api/media.js';
 import { clearSessionCookies } from '../../api/sessionCookies.js';
+import { BackgroundPicture } from '../../components/Picture/Picture.jsx';
 import { setPage, setPageProps, setUserInfo } from '../../store/commonSlice.js';
 import { selectCurrentPage, selectUserInfo } from '../../store/selectors.js';
 
@@ -56,10 +57,7 @@ export function NavigationBar() {
         <div className="navigation-content-group">
           <div className={`nav-user ${revealed}`} onClick={() => openOwn('profile')}>
             <div className="nav-user-left">
-              <div
-                className="nav-user-avatar"
-                style={{ backgroundImage: `url(${JSON.stringify(avatarUrl(username))})` }}
-              />
+              <BackgroundPicture className="nav-user-avatar" url={avatarUrl(username)} />
               <div className="nav-user-info">
                 <div className="nav-user-info-username">{username}</div>
                 {userInfo?.sub ? (

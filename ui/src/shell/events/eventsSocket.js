@@ -11,8 +11,15 @@ export const RECONNECT_DELAY_MS = 3000;
  * never matches, so a close frame from the service leads to no reconnect.
  *
  * `connect(url, { headers })` resolves to a handle with `addListener` and `disconnect`.
+ * `onConnected` is called after each successful connection: the service is reachable.
  */
-export function createEventsSocket({ connect, url, wsRef = { current: null }, readAccessToken = () => readCookie('access') }) {
+export function createEventsSocket({
+  connect,
+  url,
+  wsRef = { current: null },
+  readAccessToken = () => readCookie('access'),
+  onConnected = () => {},
+}) {
   let reconnectTimer = null;
   let stopped = false;
 
@@ -53,6 +60,7 @@ export function createEventsSocket({ connect, url, wsRef = { current: null }, re
     wsRef.current = socket;
     console.log('✅ WebSocket подключен');
     listenTo(socket);
+    onConnected();
   }
 
   return {

@@ -122,6 +122,22 @@ describe('events socket', () => {
     expect(bridge.attempts).toHaveLength(6);
   });
 
+  it('tells of each connection made, first and after a refusal, and not of a refused attempt', async () => {
+    const bridge = fakeBridge(['IO error: Connection refused (os error 111)']);
+    const onConnected = vi.fn();
+    const events = createEventsSocket({ connect: bridge.connect, url: URL, onConnected });
+
+    await events.connectEvents();
+    expect(onConnected).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(RECONNECT_DELAY_MS);
+    expect(bridge.attempts).toHaveLength(2);
+    expect(onConnected).toHaveBeenCalledTimes(1);
+
+    bridge.sockets.at(-1).deliver('IO error: Connection reset by peer (os error 104)');
+    await vi.advanceTimersByTimeAsync(RECONNECT_DELAY_MS);
+    expect(onConnected).toHaveBeenCalledTimes(2);
+  });
+
   it('without an access cookie the handshake carries an empty bearer token', async () => {
     const bridge = fakeBridge([]);
     await createEventsSocket({ connect: bridge.connect, url: URL }).connectEvents();
