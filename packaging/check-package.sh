@@ -81,7 +81,8 @@ check_entries() {
 }
 
 check_package() {
-  local build=$1 version=$2 work
+  local build version=$2 work
+  build=$(cd "$1" && pwd)
   work=$(mktemp -d)
   trap 'rm -rf "$work"' RETURN
   (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) || {
@@ -122,21 +123,22 @@ check_package() {
   [[ $(dpkg-deb -f "$deb" Package) == velmora ]] || fail "Package is not velmora"
   [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version is not $version"
   local depends
-  depends=", $(dpkg-deb -f "$deb" Depends | tr -d '\n'),"
-  echo "Depends: ${depends:2:-1}"
+  dpkg-deb -f "$deb" Depends | tee "$work/depends" | sed 's/^/Depends: /'
+  # Every package named in Depends, alternatives included, without version constraints.
+  depends=$(tr ',|' '\n\n' <"$work/depends" | sed 's/(.*//; s/[[:space:]]//g; s/:any$//')
   local library file owner needed=0
   for library in $(readelf -d "$root/usr/bin/velmora" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     needed=$((needed + 1))
-    file=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64|x86_64|64bit/ {print $NF; exit}')
+    file=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ && !found {print $NF; found = 1}')
     [[ -n $file ]] || { fail "linked library $library not found on this machine"; continue; }
-    owner=$(dpkg -S "$(realpath "$file")" 2>/dev/null | head -1 | cut -d: -f1) || true
-    [[ -n $owner ]] || owner=$(dpkg -S "$file" 2>/dev/null | head -1 | cut -d: -f1) || true
+    owner=$(dpkg -S "$(realpath "$file")" 2>/dev/null | sed -n '1s/:.*//p') || true
+    [[ -n $owner ]] || owner=$(dpkg -S "$file" 2>/dev/null | sed -n '1s/:.*//p') || true
     [[ -n $owner ]] || { fail "no Debian package owns $file ($library)"; continue; }
-    [[ $depends =~ [,|][[:space:]]*$owner([[:space:]]|,|\|) ]] || fail "Depends lacks $owner (for $library)"
+    grep -qxF "$owner" <<<"$depends" || fail "Depends lacks $owner (for $library)"
   done
   ((needed > 0)) || fail "the executable links no library: not the program that was built?"
   for owner in gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav xdg-utils; do
-    [[ $depends =~ [,|][[:space:]]*$owner([[:space:]]|,|\|) ]] || fail "Depends lacks $owner"
+    grep -qxF "$owner" <<<"$depends" || fail "Depends lacks $owner"
   done
 }
 
