@@ -39,7 +39,7 @@ const EmbeddedAsset& largest_asset() {
 void asset_lookup(benchmark::State& state) {
   const AssetIndex index(embedded());
   const std::string script = largest_asset().key;
-  const std::string paths[] = {"/", "/index.html", script, "/title/42?from=link"};
+  const std::string paths[] = {"/", "/index.html", script, "/title/42"};
   const std::string& path = paths[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(index.resolve(velmora::assets::percent_decode(path)));
   state.SetLabel(path);
