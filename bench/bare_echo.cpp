@@ -24,8 +24,8 @@ gboolean echo(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageRep
   return TRUE;
 }
 
-void done(WebKitUserContentManager*, JSCValue* value, gpointer) {
-  gchar* text = jsc_value_to_string(value);
+void done(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   std::printf("%s\n", text);
   g_free(text);
   gtk_main_quit();
