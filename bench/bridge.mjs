@@ -1,10 +1,22 @@
-// Page-bridge figures in the real app: the round trip of "plugin:app|version" (p50, p99
-// over 1000 calls) and write_json/read_json of a 20 MB document (median of 5).
+// Page-bridge figures in the real app, each beside its floor:
+//   - the round trip of "plugin:app|version" (mean, p50, p99 over 1000 calls) beside a bare
+//     WebKitGTK view whose message handler answers with what it got (bench/bare_echo);
+//   - write_json/read_json of a 20 MB document (median of 5) beside a raw copy of the same
+//     bytes: written to a temporary file, flushed to the disk and renamed, then read back.
 //
 //   node bench/bridge.mjs
-import { startDesktop } from "../e2e/lib/display.js";
-import { launchApp } from "../e2e/lib/app.js";
-import { waitForUi } from "../e2e/lib/ui.js";
+import { execFileSync } from 'node:child_process';
+import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { startDesktop } from '../e2e/lib/display.js';
+import { launchApp } from '../e2e/lib/app.js';
+import { waitForUi } from '../e2e/lib/ui.js';
+import { figure, median } from './figures.mjs';
+
+const root = resolve(import.meta.dirname, '..');
+const roundTripScript = readFileSync(join(root, 'bench/round-trip.js'), 'utf8');
+const ms = (x, digits = 2) => `${x.toFixed(digits)} ms`;
 
 const desktop = await startDesktop({ windowManager: false });
 const app = await launchApp({ display: desktop.display });
@@ -14,22 +26,29 @@ try {
   await session.setTimeouts({ script: 120000 });
   const roundTrip = await session.executeAsyncScript(`
     const done = arguments[0];
-    (async () => {
-      const bridge = window.__HOST_BRIDGE__;
-      for (let i = 0; i < 50; i++) await bridge.invoke("plugin:app|version");
-      // The page's clock is coarse (about 1 ms), so calls are timed in batches of 10.
-      const batches = [];
-      const started = performance.now();
-      for (let b = 0; b < 100; b++) {
-        const t = performance.now();
-        for (let i = 0; i < 10; i++) await bridge.invoke("plugin:app|version");
-        batches.push((performance.now() - t) / 10);
-      }
-      const mean = (performance.now() - started) / 1000;
-      batches.sort((a, b) => a - b);
-      return { mean, p50: batches[49], p99: batches[98] };
-    })().then(done, (e) => done({ error: String(e) }));`);
-  console.log(`plugin:app|version round trip over 1000 calls: mean ${roundTrip.mean.toFixed(3)} ms; per-call time of 10-call batches: p50 ${roundTrip.p50.toFixed(2)} ms, p99 ${roundTrip.p99.toFixed(2)} ms`);
+    ${roundTripScript}
+    timeRoundTrips(() => window.__HOST_BRIDGE__.invoke("plugin:app|version"))
+      .then(done, (e) => done({ error: String(e) }));`);
+  if (roundTrip.error) throw new Error(roundTrip.error);
+  const echo = JSON.parse(
+    execFileSync(join(root, 'build/bench/bare_echo'), [], {
+      env: { ...process.env, ...app.folders, DISPLAY: desktop.display, NO_AT_BRIDGE: '1' },
+      timeout: 120000,
+      encoding: 'utf8',
+    }),
+  );
+  if (echo.error) throw new Error(echo.error);
+  console.log(
+    `plugin:app|version round trip over 1000 calls: mean ${ms(roundTrip.mean, 3)}, ` +
+      `p50 ${ms(roundTrip.p50)}, p99 ${ms(roundTrip.p99)} (per-call time of 10-call batches)`,
+  );
+  console.log(`bare message echo, same page code: mean ${ms(echo.mean, 3)}, p50 ${ms(echo.p50)}, p99 ${ms(echo.p99)}`);
+  figure('bridge round trip, mean (p50 / p99)', {
+    value: `${ms(roundTrip.mean, 3)} (${ms(roundTrip.p50)} / ${ms(roundTrip.p99)})`,
+    floor: `${ms(echo.mean, 3)} (${ms(echo.p50)} / ${ms(echo.p99)}) bare echo`,
+    ratio: roundTrip.mean / echo.mean,
+    goal: 'p50 ≤ 1 ms',
+  });
 
   const store = await session.executeAsyncScript(`
     const done = arguments[0];
@@ -56,8 +75,41 @@ try {
       return { chars: text.length, bytes: new TextEncoder().encode(text).length, write: median(writes), read: median(reads) };
     })().then(done, (e) => done({ error: String(e) }));`);
   if (store.error) throw new Error(store.error);
-  console.log(`write_json of ${(store.bytes / 1048576).toFixed(1)} MiB (${store.chars} characters): median ${store.write.toFixed(0)} ms`);
-  console.log(`read_json of the same: median ${store.read.toFixed(0)} ms`);
+
+  // The floor: the document the store wrote, copied the same way on the same file system.
+  const written = join(app.folders.XDG_DATA_HOME, 'net.velmora.papp/cache/animes.json');
+  const bytes = readFileSync(written);
+  if (bytes.length !== store.bytes) throw new Error(`the store file has ${bytes.length} bytes, not ${store.bytes}`);
+  const scratch = mkdtempSync(join(app.folders.XDG_DATA_HOME, 'raw-'));
+  const rawWrites = [];
+  const rawReads = [];
+  for (let i = 0; i < 5; i++) {
+    let t = process.hrtime.bigint();
+    const fd = openSync(join(scratch, 'copy.tmp'), 'w');
+    writeSync(fd, bytes);
+    fsyncSync(fd);
+    closeSync(fd);
+    renameSync(join(scratch, 'copy.tmp'), join(scratch, 'copy.json'));
+    rawWrites.push(Number(process.hrtime.bigint() - t) / 1e6);
+    t = process.hrtime.bigint();
+    const back = readFileSync(join(scratch, 'copy.json'), 'utf8');
+    rawReads.push(Number(process.hrtime.bigint() - t) / 1e6);
+    if (back.length !== store.chars) throw new Error('the raw copy read back short');
+  }
+  rmSync(scratch, { recursive: true, force: true });
+  const size = `${(store.bytes / 1048576).toFixed(1)} MiB`;
+  console.log(`write_json of ${size} (${store.chars} characters): median ${ms(store.write, 0)}; raw write + flush + rename ${ms(median(rawWrites), 0)}`);
+  console.log(`read_json of the same: median ${ms(store.read, 0)}; raw read ${ms(median(rawReads), 0)}`);
+  figure(`write_json ${size}`, {
+    value: ms(store.write, 0),
+    floor: `${ms(median(rawWrites), 0)} raw write + flush + rename`,
+    ratio: store.write / median(rawWrites),
+  });
+  figure(`read_json ${size}`, {
+    value: ms(store.read, 0),
+    floor: `${ms(median(rawReads), 0)} raw read`,
+    ratio: store.read / median(rawReads),
+  });
 } finally {
   if (process.env.BENCH_TRACE) console.log(app.output());
   await app.close();

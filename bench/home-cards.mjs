@@ -10,6 +10,7 @@ import { startDesktop } from '../e2e/lib/display.js';
 import { launchApp } from '../e2e/lib/app.js';
 import { startService } from '../e2e/lib/service.js';
 import { signInWithSession, waitForHomeCards } from '../e2e/tests/support/catalogueSession.js';
+import { figure, median } from './figures.mjs';
 
 const RUNS = 10;
 const CARDS = 24;
@@ -59,10 +60,6 @@ const timeIdleFrame = `
     return performance.now() - t;
   })().then(done, (e) => done({ error: String(e) }));`;
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return (s[(s.length - 1) >> 1] + s[s.length >> 1]) / 2;
-};
 
 const desktop = await startDesktop({ windowManager: false });
 const service = await startService();
@@ -90,6 +87,10 @@ try {
         `drawn median ${median(runs.map((r) => r.drawn)).toFixed(1)} ms ` +
         `(runs: ${runs.map((r) => r.drawn.toFixed(1)).join(', ')})`,
     );
+    figure(`home page switch to ${CARDS} cards drawn, ${label.slice(3)}`, {
+      value: `${median(runs.map((r) => r.drawn)).toFixed(1)} ms (in the DOM after ${median(runs.map((r) => r.dom)).toFixed(1)} ms)`,
+      floor: `${median(idle).toFixed(1)} ms a frame with nothing changed`,
+    });
   }
 } finally {
   await app.close();

@@ -1,8 +1,9 @@
 // Playback figures in the real app against the stand-in service on loopback:
 //   1. a click on "Смотреть" on the title page to the video's first "playing" event,
 //      median of 10 (the first run also loads the player's hls.js chunk);
-//   2. the memory of all the app's processes (the host and WebKit's helpers, by PSS)
-//      while the 720p stream plays for a minute, sampled every 5 s.
+//   2. the memory of all the app's processes (the host and WebKit's helpers, by PSS) on the
+//      home page after sign-in (settled for 10 s), and while the 720p stream plays for a
+//      minute, sampled every 5 s. Goals: 200 MB after home, 250 MB playing.
 //
 //   node bench/playback.mjs
 import { readFileSync, readdirSync } from 'node:fs';
@@ -11,6 +12,7 @@ import { launchApp } from '../e2e/lib/app.js';
 import { startService } from '../e2e/lib/service.js';
 import { openTitleById, signInWithSession, dispatch } from '../e2e/tests/support/catalogueSession.js';
 import { waitForPlayback } from '../e2e/tests/support/player.js';
+import { figure } from './figures.mjs';
 
 const RUNS = 10;
 const TITLE = 2; // a title the Premium user has not watched: its button reads "Смотреть"
@@ -20,6 +22,12 @@ const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return (s[(s.length - 1) >> 1] + s[s.length >> 1]) / 2;
 };
+const mb = (kb) => (kb / 1024).toFixed(0);
+const byProcess = (tree) =>
+  tree
+    .filter((p) => p.pss > 0)
+    .map((p) => `${p.name} ${mb(p.pss)}`)
+    .join(', ');
 
 // Click to the first "playing" of the page's video, timed in the page.
 const timeClickToPlaying = `
@@ -69,6 +77,16 @@ try {
   const { session } = app;
   await session.setTimeouts({ script: 60000 });
   await signInWithSession(session, service, 'mira');
+  await session.waitForElement('.page-index', { timeout: 15000 });
+  await new Promise((r) => setTimeout(r, 10000));
+  const home = processTree(app.pid());
+  const homeTotal = home.reduce((sum, p) => sum + p.pss, 0);
+  console.log(`home page after sign-in: all processes PSS ${mb(homeTotal)} MB (${byProcess(home)})`);
+  figure('memory after the home page (PSS, all processes)', {
+    value: `${mb(homeTotal)} MB`,
+    floor: `by process: ${byProcess(home)}`,
+    goal: '≤ 200 MB',
+  });
 
   const runs = [];
   for (let i = 0; i < RUNS; i += 1) {
@@ -80,6 +98,11 @@ try {
     await dispatch(session, 'common/setPage', 'index');
     await session.waitForElement('.page-index', { timeout: 15000 });
   }
+  figure('click on "Смотреть" to the first "playing"', {
+    value: `${median(runs).toFixed(0)} ms (first visit ${runs[0].toFixed(0)} ms)`,
+    floor: '500 ms page switch included',
+    goal: '≤ 1.5 s',
+  });
   console.log(`click on "Смотреть" to the first "playing": median ${median(runs).toFixed(0)} ms ` +
     `(runs: ${runs.map((t) => t.toFixed(0)).join(', ')}; the first loads the player's chunk)`);
 
@@ -101,10 +124,14 @@ try {
   const playing = await session.executeScript('return document.querySelector("video").currentTime;');
   const peak = samples.reduce((a, b) => (b.total > a.total ? b : a));
   const last = samples.at(-1);
-  const mb = (kb) => (kb / 1024).toFixed(0);
   console.log(`720p for a minute (video at ${playing.toFixed(0)} s): all processes PSS peak ${mb(peak.total)} MB ` +
     `(at ${peak.s} s), last ${mb(last.total)} MB; ` +
-    `by process at the peak: ${peak.tree.filter((p) => p.pss > 0).map((p) => `${p.name} ${mb(p.pss)}`).join(', ')}`);
+    `by process at the peak: ${byProcess(peak.tree)}`);
+  figure('memory playing 720p for a minute (PSS, all processes)', {
+    value: `peak ${mb(peak.total)} MB, last ${mb(last.total)} MB`,
+    floor: `by process at the peak: ${byProcess(peak.tree)}`,
+    goal: '≤ 250 MB',
+  });
 } finally {
   await app.close();
   await service.stop();

@@ -6,6 +6,7 @@ import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { figure } from "./figures.mjs";
 
 const root = resolve(import.meta.dirname, "..");
 const runs = Number(process.argv[2] ?? 10);
@@ -57,6 +58,12 @@ try {
   console.log(`app   median ${a.toFixed(0)} ms  (runs: ${appTimes.map((t) => t.toFixed(0)).join(", ")})`);
   console.log(`floor median ${b.toFixed(0)} ms  (runs: ${bareTimes.map((t) => t.toFixed(0)).join(", ")})`);
   console.log(`ratio ${(a / b).toFixed(2)}`);
+  figure("cold start to the UI mounted", {
+    value: `${a.toFixed(0)} ms`,
+    floor: `${b.toFixed(0)} ms bare engine`,
+    ratio: a / b,
+    goal: "ratio ≤ 1.3",
+  });
 } finally {
   xvfb.kill();
 }

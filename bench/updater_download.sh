@@ -50,3 +50,5 @@ m_ours=$(median "${ours[@]}")
 m_theirs=$(median "${theirs[@]}")
 echo "median over $runs runs of ${size_mb} MB: updater ${m_ours} s, curl + minisign -V ${m_theirs} s," \
   "speed ratio $(awk -v a="$m_theirs" -v b="$m_ours" 'BEGIN {printf "%.2f", a / b}') (goal >= 0.8), updater peak RSS $(median "${peaks[@]}") KiB"
+printf 'FIGURE {"name": "update download + verify, %s MB", "value": "%s s (peak RSS %s KiB)", "floor": "%s s curl + minisign -V", "ratio": "speed %s", "goal": "speed ≥ 0.8"}\n' \
+  "$size_mb" "$m_ours" "$(median "${peaks[@]}")" "$m_theirs" "$(awk -v a="$m_theirs" -v b="$m_ours" 'BEGIN {printf "%.2f", a / b}')"
