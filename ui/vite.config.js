@@ -4,6 +4,7 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { loadDeploySettings } from './build/deploySettings.js';
 import { iconFontLink } from './build/iconFontLink.js';
+import { webFontImports } from './build/webFonts.js';
 
 const uiDir = path.dirname(fileURLToPath(import.meta.url));
 const deployFile = process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json');
@@ -11,7 +12,11 @@ const settings = loadDeploySettings(deployFile);
 
 export default defineConfig({
   root: uiDir,
-  plugins: [react(), iconFontLink(settings.ICON_FONT_STYLESHEET_URL)],
+  plugins: [
+    react(),
+    iconFontLink(settings.ICON_FONT_STYLESHEET_URL),
+    webFontImports(settings.ICON_FONT_STYLESHEET_URL),
+  ],
   define: {
     __VELMORA_DEPLOY__: JSON.stringify(settings),
   },

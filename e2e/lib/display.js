@@ -4,12 +4,14 @@ import { start, stop, run } from './processes.js';
 import { waitUntil } from './webdriver.js';
 
 export const screenSize = { width: 1280, height: 800 };
+// Room for the 1024 × 650 window at a scale factor of 2.
+export const largeScreenSize = { width: 2304, height: 1536 };
 
 // Xvfb picks a free display itself and writes its number to the given fd.
-export async function startXvfb({ timeout = 15000 } = {}) {
+export async function startXvfb({ timeout = 15000, screen = screenSize } = {}) {
   const proc = start(
     'Xvfb',
-    ['-displayfd', '3', '-screen', '0', `${screenSize.width}x${screenSize.height}x24`, '-nolisten', 'tcp', '-noreset'],
+    ['-displayfd', '3', '-screen', '0', `${screen.width}x${screen.height}x24`, '-nolisten', 'tcp', '-noreset'],
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] },
   );
   let announced = '';
@@ -54,8 +56,8 @@ export async function startOpenbox(display, { timeout = 15000 } = {}) {
 }
 
 // Xvfb plus, when asked, openbox; `close` stops both.
-export async function startDesktop({ windowManager }) {
-  const xvfb = await startXvfb();
+export async function startDesktop({ windowManager, screen }) {
+  const xvfb = await startXvfb({ screen });
   let wm = null;
   try {
     if (windowManager) wm = await startOpenbox(xvfb.display);

@@ -40,13 +40,13 @@ async function saveArtifacts(testName, app, display) {
 }
 
 // Options: windowManager (openbox in the display), service (the stand-in
-// service on its deployment port, reset before every test).
-export function useDesktop({ windowManager = false, service = false } = {}) {
+// service on its deployment port, reset before every test), screen (the display's size).
+export function useDesktop({ windowManager = false, service = false, screen } = {}) {
   const fixture = { display: null, service: null };
   let desktop = null;
 
   before(async () => {
-    desktop = await startDesktop({ windowManager });
+    desktop = await startDesktop({ windowManager, screen });
     fixture.display = desktop.display;
     if (service) fixture.service = await startService();
   });
@@ -56,11 +56,13 @@ export function useDesktop({ windowManager = false, service = false } = {}) {
     await desktop?.close();
   });
 
-  // A test with its own app run; `body(app, t)`.
-  fixture.test = (name, body, { args = [], timeout = 120000 } = {}) =>
+  // A test with its own app run; `body(app, t)`. `env`: extra variables for the app;
+  // `beforeLaunch`: runs after the service's reset, before the app starts (switches it must meet).
+  fixture.test = (name, body, { args = [], env = {}, beforeLaunch = null, timeout = 120000 } = {}) =>
     test(name, { timeout }, async (t) => {
       await fixture.service?.reset();
-      const app = await launchApp({ display: fixture.display, args });
+      await beforeLaunch?.();
+      const app = await launchApp({ display: fixture.display, args, env });
       try {
         await body(app, t);
       } catch (err) {

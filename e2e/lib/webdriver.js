@@ -83,6 +83,11 @@ export class Element {
   getRect() { return this.session.command('GET', this.#path('/rect')); }
   isDisplayed() { return this.session.command('GET', this.#path('/displayed')); }
 
+  // PNG bytes of this element's box.
+  async screenshot() {
+    return Buffer.from(await this.session.command('GET', this.#path('/screenshot')), 'base64');
+  }
+
   async findElement(css) {
     return this.session.wrap(await this.session.command('POST', this.#path('/element'), { using: 'css selector', value: css }));
   }

@@ -7,6 +7,7 @@ import { JSDOM } from 'jsdom';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { loadDeploySettings } from './deploySettings.js';
+import { textFontStylesheetUrl } from './webFonts.js';
 
 const uiDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
@@ -76,6 +77,15 @@ describe('vite build output', () => {
       { tag: 'script', rel: null, type: 'module', url: script, crossorigin: '' },
       { tag: 'link', rel: 'stylesheet', type: null, url: style, crossorigin: '' },
     ]);
+  });
+
+  it('opens the stylesheet with the imports of the text font and the icon font from the web-font service', () => {
+    const deploy = loadDeploySettings(process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json'));
+    const css = readAsset(readdirSync(path.join(outDir, 'assets')).find((name) => name.endsWith('.css')));
+    const imports = [...css.matchAll(/@import (?:url\()?["']?([^"')]+)["']?\)?;/g)].map((m) => [m.index, m[1]]);
+    expect(imports.map(([, url]) => url)).toEqual([textFontStylesheetUrl(deploy.ICON_FONT_STYLESHEET_URL), deploy.ICON_FONT_STYLESHEET_URL]);
+    // An @import after any rule is ignored by the engine.
+    expect(css.slice(0, imports[1][0]).replace(/@import [^;]+;/g, '').trim()).toBe('');
   });
 
   it('has the language, viewport, a title and one empty root element', () => {

@@ -1,12 +1,16 @@
 import React from 'react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
+// The fonts and the base rules first, so that the pages' own rules follow them in the stylesheet.
+import './styles/fonts.css';
+import './styles/index.css';
 import { App } from './App.jsx';
 import { createAppStore, exposeStoreForAutomation } from './store/store.js';
-import './styles/index.css';
+import { watchIconFont } from './shell/iconFont.js';
 
 const store = createAppStore();
 exposeStoreForAutomation(store);
+watchIconFont();
 
 createRoot(document.getElementById('root')).render(
   <React.StrictMode>

@@ -1,0 +1,31 @@
+// Icons are ligature names drawn by the icon font. When the font cannot be loaded (the web-font
+// service is unreachable or refuses), the names would show as wide text over their neighbours;
+// the root element then carries ICON_FONT_MISSING and the stylesheet fits the names into their
+// controls as small readable text.
+export const ICON_FONT_FAMILY = 'Material Symbols Rounded';
+export const ICON_FONT_MISSING = 'icon-font-missing';
+
+const isIconFace = (face) => face.family.replace(/^["']|["']$/g, '') === ICON_FONT_FAMILY;
+const iconFontLoaded = (fonts) => [...fonts].some((face) => isIconFace(face) && face.status === 'loaded');
+
+/**
+ * Asks for the icon font once and marks the root while it is not available; a font that
+ * arrives later clears the mark. Resolves with whether the font was there after the first
+ * attempt; the returned promise's `stop` removes the listener.
+ */
+export function watchIconFont({ fonts = document.fonts, root = document.documentElement } = {}) {
+  const mark = () => root.classList.toggle(ICON_FONT_MISSING, !iconFontLoaded(fonts));
+  if (!fonts) {
+    root.classList.add(ICON_FONT_MISSING);
+    return Promise.resolve(false);
+  }
+  fonts.addEventListener('loadingdone', mark);
+  fonts.addEventListener('loadingerror', mark);
+  return fonts
+    .load(`18px "${ICON_FONT_FAMILY}"`, 'home')
+    .catch(() => [])
+    .then(() => {
+      mark();
+      return !root.classList.contains(ICON_FONT_MISSING);
+    });
+}
