@@ -25,6 +25,20 @@ std::string bridge_script(std::string_view page_key) {
   return fill_placeholder(std::move(script), "@HANDLER@", kMessageHandlerName);
 }
 
+std::string callback_script(std::uint32_t callback, const nlohmann::json& payload,
+                            std::optional<std::string_view> bytes) {
+  std::string script = "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(" + std::to_string(callback) +
+                       "," + payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (bytes) {
+    std::string base64(sodium_base64_ENCODED_LEN(bytes->size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(base64.data(), base64.size(), reinterpret_cast<const unsigned char*>(bytes->data()),
+                      bytes->size(), sodium_base64_VARIANT_ORIGINAL);
+    base64.resize(base64.size() - 1);  // the terminating NUL
+    script += ",\"" + base64 + "\"";
+  }
+  return script + ")";
+}
+
 std::string automation_script() { return std::string(embedded::automation_js); }
 std::string bench_mount_script() { return std::string(embedded::bench_mount_js); }
 

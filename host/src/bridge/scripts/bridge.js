@@ -22,11 +22,22 @@
     callbacks.delete(id);
   }
 
-  // Called by the host (channels, events) and by the reply path below.
-  function runCallback(id, payload) {
+  // Byte values cross from the host as base64 text and become an array of numbers here.
+  function expandBytes(base64) {
+    if (typeof Uint8Array.fromBase64 === "function") return Array.from(Uint8Array.fromBase64(base64));
+    const text = atob(base64);
+    const out = new Array(text.length);
+    for (let i = 0; i < text.length; i++) out[i] = text.charCodeAt(i);
+    return out;
+  }
+
+  // Called by the host (channels, events) and by the reply path below. `bytes`, when given,
+  // is the base64 text of the byte values of the channel message's `data`.
+  function runCallback(id, payload, bytes) {
     const entry = callbacks.get(id);
     if (!entry) return;
     if (entry.once) callbacks.delete(id);
+    if (typeof bytes === "string" && payload?.message) payload.message.data = expandBytes(bytes);
     entry.fn?.(payload);
   }
 

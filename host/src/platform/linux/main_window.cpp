@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "bridge/page_scripts.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/js_values.h"
 
@@ -155,11 +156,12 @@ class GtkMainWindow final : public MainWindow {
   void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
     // Only our own pages receive host messages.
     if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) return;
-    const std::string script = "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(" +
-                               std::to_string(callback) + "," +
-                               payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    evaluate(bridge::callback_script(callback, payload));
+  }
+
+  void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
+    if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) return;
+    evaluate(bridge::callback_script(callback, payload, bytes));
   }
 
   void minimize() override { gtk_window_iconify(GTK_WINDOW(window_)); }
@@ -206,6 +208,11 @@ class GtkMainWindow final : public MainWindow {
 
  private:
   std::string own_origin() const { return config_.scheme + "://localhost"; }
+
+  void evaluate(const std::string& script) {
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
 
   // Injected into the top frame of our origin only, before the page's own scripts.
   UserScriptHandle add_startup_script(const std::string& source) {
