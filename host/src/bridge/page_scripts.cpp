@@ -9,6 +9,7 @@ namespace velmora::embedded {
 extern const std::string_view bridge_js;
 extern const std::string_view automation_js;
 extern const std::string_view bench_mount_js;
+extern const std::string_view relay_js;
 }  // namespace velmora::embedded
 
 namespace velmora::bridge {
@@ -23,6 +24,12 @@ std::string bridge_script(std::string_view page_key) {
   std::string script(embedded::bridge_js);
   script = fill_placeholder(std::move(script), "@PAGE_KEY@", page_key);
   return fill_placeholder(std::move(script), "@HANDLER@", kMessageHandlerName);
+}
+
+std::string relay_script(std::string_view handler, std::string_view cookie_handler) {
+  std::string script(embedded::relay_js);
+  script = fill_placeholder(std::move(script), "@HANDLER@", handler);
+  return fill_placeholder(std::move(script), "@COOKIE_HANDLER@", cookie_handler);
 }
 
 std::string callback_script(std::uint32_t callback, const nlohmann::json& payload,

@@ -31,9 +31,28 @@
     return { name, value, expires };
   }
 
+  // The host's handler is reached through a port that the bridge's relay hands this window
+  // (see the page bridge); a change made before it arrives is sent once it does.
+  let port = null;
+  let unsent = null;
+  window.addEventListener(
+    "message",
+    (event) => {
+      if (port || event.source !== window || event.data?.__hostPort !== HANDLER || event.ports.length !== 1) return;
+      event.stopImmediatePropagation();
+      port = event.ports[0];
+      port.onmessage = () => {}; // the host's answers, which say nothing
+      if (unsent !== null) port.postMessage({ seq: 0, message: unsent });
+      unsent = null;
+    },
+    true,
+  );
+
   function send() {
     const cookies = [...jar].filter(([, c]) => alive(c)).map(([name, c]) => ({ name, ...c }));
-    window.webkit?.messageHandlers?.[HANDLER]?.postMessage(JSON.stringify({ key: KEY, cookies }));
+    const text = JSON.stringify({ key: KEY, cookies });
+    if (port) port.postMessage({ seq: 0, message: text });
+    else unsent = text;
   }
 
   Object.defineProperty(document, "cookie", {

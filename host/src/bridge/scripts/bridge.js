@@ -41,7 +41,31 @@
     entry.fn?.(payload);
   }
 
-  const transport = () => window.webkit?.messageHandlers?.[HANDLER];
+  // The host's handler lives in a script world of its own; the relay there hands this window
+  // a message port for it once the document starts. Only a message from this very window
+  // can carry it: no frame posts with this window as its source.
+  let port = null;
+  const inflight = new Map(); // seq -> the call's message
+  let nextSeq = 0;
+  window.addEventListener(
+    "message",
+    (event) => {
+      if (port || event.source !== window || event.data?.__hostPort !== HANDLER || event.ports.length !== 1) return;
+      event.stopImmediatePropagation();
+      port = event.ports[0];
+      port.onmessage = ({ data }) => {
+        const message = inflight.get(data?.seq);
+        if (!message) return;
+        inflight.delete(data.seq);
+        if ("failure" in data) return runCallback(message.error, data.failure);
+        const { answer } = data;
+        runCallback(answer?.ok ? message.callback : message.error, answer?.ok ? answer.value : answer?.error);
+      };
+    },
+    true,
+  );
+
+  const transport = () => port;
   const pending = [];
   let flushTimer = null;
 
@@ -58,12 +82,9 @@
   }
 
   function post(message) {
-    transport()
-      .postMessage(message)
-      .then(
-        (answer) => runCallback(answer.ok ? message.callback : message.error, answer.ok ? answer.value : answer.error),
-        (failure) => runCallback(message.error, String(failure?.message ?? failure)),
-      );
+    const seq = nextSeq++;
+    inflight.set(seq, message);
+    port.postMessage({ seq, message });
   }
 
   function send(message) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "bridge/page_scripts.h"
 #include "platform/linux/glib_handles.h"
@@ -95,6 +96,7 @@ class GtkMainWindow final : public MainWindow {
     }
 
     content_ = adopt(webkit_user_content_manager_new());
+    if (!config_.world_script.empty()) add_startup_script(config_.world_script, config_.script_world.c_str());
     for (const auto& source : config_.page_scripts) add_startup_script(source);
     for (const auto& [id, source] : config_.replaceable_scripts) replaceable_[id] = add_startup_script(source);
     listen_for_messages(config_.message_handler, G_CALLBACK(&GtkMainWindow::on_script_message));
@@ -214,21 +216,36 @@ class GtkMainWindow final : public MainWindow {
                                         nullptr, nullptr, nullptr);
   }
 
-  // Injected into the top frame of our origin only, before the page's own scripts.
-  UserScriptHandle add_startup_script(const std::string& source) {
+  // Injected into the top frame of our origin only, before the page's own scripts; into the
+  // named script world instead of the page's when `world` is given.
+  UserScriptHandle add_startup_script(const std::string& source, const char* world = nullptr) {
     const std::string allowed = config_.scheme + "://localhost/*";
     const gchar* allow_list[] = {allowed.c_str(), nullptr};
-    UserScriptHandle script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
+    UserScriptHandle script(
+        world
+            ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow_list, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
     webkit_user_content_manager_add_script(content_.get(), script.get());
     return script;
   }
 
-  // A message handler with reply named `handler`; `callback` receives its messages.
+  // A message handler with reply named `handler`; `callback` receives its messages. It exists
+  // only in the bridge's script world, which no frame but our top one runs code in: a message
+  // can come from nowhere else, whatever the key it carries.
   void listen_for_messages(const std::string& handler, GCallback callback) {
     const std::string signal = "script-message-with-reply-received::" + handler;
     g_signal_connect(content_.get(), signal.c_str(), callback, this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(),
+                                                                           config_.script_world.c_str());
+  }
+
+  // A text member of the message, read without converting anything else.
+  static std::optional<std::string> text_member(JSCValue* message, const char* name) {
+    const auto member = adopt(jsc_value_object_get_property(message, name));
+    if (!jsc_value_is_string(member.get())) return std::nullopt;
+    return message_text(member.get());
   }
 
   bridge::Caller caller() const { return {config_.label, origin_of(view_ ? webkit_web_view_get_uri(view_) : nullptr)}; }
@@ -271,9 +288,19 @@ class GtkMainWindow final : public MainWindow {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
     auto respond = [pending](bridge::CommandResult result) { pending->send(result); };
-    auto message = to_json(value);
-    if (!message) return respond(Failure{"malformed command call"}), TRUE;
-    self->config_.on_message(self->caller(), *message, std::move(respond));
+    const bool object = jsc_value_is_object(value) && !jsc_value_is_array(value);
+    auto key = object ? text_member(value, "key") : std::nullopt;
+    auto command = object ? text_member(value, "cmd") : std::nullopt;
+    if (!key || !command) return respond(Failure{"malformed command call"}), TRUE;
+    // The key and the name decide whether anything else is read; the arguments are then
+    // converted within the bridge's bounds.
+    bridge::IncomingCall call{std::move(*key), std::move(*command),
+                              [value](const bridge::ValueBounds& bounds) -> std::optional<nlohmann::json> {
+                                const auto payload = adopt(jsc_value_object_get_property(value, "payload"));
+                                if (jsc_value_is_undefined(payload.get())) return nlohmann::json::object();
+                                return to_json(payload.get(), bounds);
+                              }};
+    self->config_.on_message(self->caller(), call, std::move(respond));
     return TRUE;
   }
 
