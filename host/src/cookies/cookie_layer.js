@@ -41,8 +41,7 @@
       if (port || event.source !== window || event.data?.__hostPort !== HANDLER || event.ports.length !== 1) return;
       event.stopImmediatePropagation();
       port = event.ports[0];
-      port.onmessage = () => {}; // the host's answers, which say nothing
-      if (unsent !== null) port.postMessage({ seq: 0, message: unsent });
+      if (unsent !== null) port.postMessage(unsent);
       unsent = null;
     },
     true,
@@ -51,7 +50,7 @@
   function send() {
     const cookies = [...jar].filter(([, c]) => alive(c)).map(([name, c]) => ({ name, ...c }));
     const text = JSON.stringify({ key: KEY, cookies });
-    if (port) port.postMessage({ seq: 0, message: text });
+    if (port) port.postMessage(text);
     else unsent = text;
   }
 

@@ -31,7 +31,7 @@
     return out;
   }
 
-  // Called by the host (channels, events) and by the reply path below. `bytes`, when given,
+  // Called by the host (answers, channels, events) and by the relay's failures below. `bytes`, when given,
   // is the base64 text of the byte values of the channel message's `data`.
   function runCallback(id, payload, bytes) {
     const entry = callbacks.get(id);
@@ -43,24 +43,17 @@
 
   // The host's handler lives in a script world of its own; the relay there hands this window
   // a message port for it once the document starts. Only a message from this very window
-  // can carry it: no frame posts with this window as its source.
+  // can carry it: no frame posts with this window as its source. Calls go out on the port;
+  // the host answers through runCallback, so the port brings back only a call the relay
+  // could not hand on.
   let port = null;
-  const inflight = new Map(); // seq -> the call's message
-  let nextSeq = 0;
   window.addEventListener(
     "message",
     (event) => {
       if (port || event.source !== window || event.data?.__hostPort !== HANDLER || event.ports.length !== 1) return;
       event.stopImmediatePropagation();
       port = event.ports[0];
-      port.onmessage = ({ data }) => {
-        const message = inflight.get(data?.seq);
-        if (!message) return;
-        inflight.delete(data.seq);
-        if ("failure" in data) return runCallback(message.error, data.failure);
-        const { answer } = data;
-        runCallback(answer?.ok ? message.callback : message.error, answer?.ok ? answer.value : answer?.error);
-      };
+      port.onmessage = ({ data }) => runCallback(data?.error, data?.failure);
     },
     true,
   );
@@ -82,9 +75,7 @@
   }
 
   function post(message) {
-    const seq = nextSeq++;
-    inflight.set(seq, message);
-    port.postMessage({ seq, message });
+    port.postMessage(message);
   }
 
   function send(message) {
