@@ -36,3 +36,16 @@ desktop.test('the page reads the version the project declares', async ({ session
   await waitForUi(session);
   assert.deepEqual(await invoke(session, 'plugin:app|version'), { value: projectVersion() });
 });
+
+desktop.test('a call whose arguments cannot be copied is refused at once with the engine reason', async ({ session }) => {
+  await waitForUi(session);
+  const outcome = await session.executeAsyncScript(
+    `const done = arguments[0];
+     window.__HOST_BRIDGE__.invoke('plugin:app|version', { pick: () => 1 }).then(
+       (value) => done({ value }),
+       (error) => done({ name: error?.name, message: error?.message }));`,
+  );
+  assert.deepEqual(outcome, { name: 'DataCloneError', message: 'The object can not be cloned.' });
+  // The bridge goes on answering.
+  assert.deepEqual(await invoke(session, 'plugin:app|version'), { value: projectVersion() });
+});

@@ -41,24 +41,30 @@
     entry.fn?.(payload);
   }
 
-  // The host's handler lives in a script world of its own; the relay there hands this window
-  // a message port for it once the document starts. Only a message from this very window
-  // can carry it: no frame posts with this window as its source. Calls go out on the port;
-  // the host answers through runCallback, so the port brings back only a call the relay
-  // could not hand on.
-  let port = null;
-  window.addEventListener(
+  // The host's handler lives in a script world of its own; the relay there tells this window
+  // the event type that reaches it, once the document starts. Only a message from this very
+  // window can carry it (no frame posts with this window as its source), and it arrives
+  // before any script of the page runs. An event hands the call over at once; the host
+  // answers through runCallback, and the relay cancels the event of a call it could not hand
+  // on. The engine's own functions are kept now, before a page script could replace them.
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const { structuredClone } = window;
+  const listen = EventTarget.prototype.addEventListener;
+  const CallEvent = CustomEvent;
+  let callType = null;
+  listen.call(
+    window,
     "message",
     (event) => {
-      if (port || event.source !== window || event.data?.__hostPort !== HANDLER || event.ports.length !== 1) return;
+      const data = event.data;
+      if (callType || event.source !== window || data?.__hostCalls !== HANDLER || typeof data.type !== "string") return;
       event.stopImmediatePropagation();
-      port = event.ports[0];
-      port.onmessage = ({ data }) => runCallback(data?.error, data?.failure);
+      callType = data.type;
     },
     true,
   );
 
-  const transport = () => port;
+  const transport = () => callType;
   const pending = [];
   let flushTimer = null;
 
@@ -75,7 +81,15 @@
   }
 
   function post(message) {
-    port.postMessage(message);
+    if (dispatch.call(window, new CallEvent(callType, { detail: message, cancelable: true }))) return;
+    // Refused: a value that cannot be copied to another world (a function, say). The engine
+    // says why, as it does for a message that cannot be posted.
+    try {
+      structuredClone(message);
+      throw new Error("the call could not be handed to the host");
+    } catch (failure) {
+      runCallback(message.error, failure);
+    }
   }
 
   function send(message) {
