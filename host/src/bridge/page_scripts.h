@@ -26,8 +26,8 @@ std::string fill_placeholder(std::string script, std::string_view placeholder, s
 std::string callback_script(std::uint32_t callback, const nlohmann::json& payload,
                             std::optional<std::string_view> bytes = std::nullopt);
 
-// Runs in the bridge's own script world: gives the page bridge its private way to the host's
-// handler `handler` and the cookie layer a message port to `cookie_handler`.
+// Runs in the bridge's own script world: gives the page bridge and the cookie layer their
+// private ways to the host's handlers `handler` and `cookie_handler`.
 std::string relay_script(std::string_view handler, std::string_view cookie_handler);
 // The name of that script world; the host's message handlers exist only there.
 inline constexpr std::string_view kBridgeWorldName = "velmora-bridge";

@@ -31,17 +31,27 @@
     return { name, value, expires };
   }
 
-  // The host's handler is reached through a port that the bridge's relay hands this window
-  // (see the page bridge); a change made before it arrives is sent once it does.
-  let port = null;
+  // The host's handler is reached through events of a type that the bridge's relay names in
+  // a message to this window (see the page bridge); a change made before that arrives is sent
+  // once it does. An event hands the change over at once, so it reaches the host before any
+  // command the page calls after it.
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const ChangeEvent = CustomEvent;
+  let changeType = null;
   let unsent = null;
-  window.addEventListener(
+  const post = (text) => dispatch.call(window, new ChangeEvent(changeType, { detail: text }));
+  listen.call(
+    window,
     "message",
     (event) => {
-      if (port || event.source !== window || event.data?.__hostPort !== HANDLER || event.ports.length !== 1) return;
+      const data = event.data;
+      if (changeType || event.source !== window || data?.__hostEvents !== HANDLER || typeof data.type !== "string") {
+        return;
+      }
       event.stopImmediatePropagation();
-      port = event.ports[0];
-      if (unsent !== null) port.postMessage(unsent);
+      changeType = data.type;
+      if (unsent !== null) post(unsent);
       unsent = null;
     },
     true,
@@ -50,7 +60,7 @@
   function send() {
     const cookies = [...jar].filter(([, c]) => alive(c)).map(([name, c]) => ({ name, ...c }));
     const text = JSON.stringify({ key: KEY, cookies });
-    if (port) port.postMessage(text);
+    if (changeType) post(text);
     else unsent = text;
   }
 

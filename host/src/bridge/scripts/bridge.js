@@ -57,7 +57,7 @@
     "message",
     (event) => {
       const data = event.data;
-      if (callType || event.source !== window || data?.__hostCalls !== HANDLER || typeof data.type !== "string") return;
+      if (callType || event.source !== window || data?.__hostEvents !== HANDLER || typeof data.type !== "string") return;
       event.stopImmediatePropagation();
       callType = data.type;
     },
