@@ -5,6 +5,7 @@ import { useDesktop } from '../lib/fixture.js';
 import { deployment } from '../lib/paths.js';
 import { invoke, waitForUi } from '../lib/ui.js';
 import { waitUntil } from '../lib/webdriver.js';
+import { WebSocketServer } from '../../service/node_modules/ws/wrapper.mjs';
 
 const desktop = useDesktop({ service: true });
 const settings = deployment();
@@ -83,4 +84,44 @@ desktop.test('a handshake without a valid token is refused with 401; a dropped c
   assert.deepEqual(await invoke(session, 'plugin:websocket|send', { id, message: { type: 'Text', data: 'x' } }), {
     error: 'Trying to work with closed connection',
   });
+});
+
+desktop.test('binary frames reach the page as arrays of byte values, whatever their size', async ({ session }) => {
+  await waitForUi(session);
+  const big = Buffer.alloc(3 * 1024 * 1024 + 1);
+  for (let i = 0; i < big.length; i++) big[i] = (i * 7) & 0xff;
+  const server = new WebSocketServer({ host: '127.0.0.1', port: 0 });
+  server.on('connection', (socket) => {
+    socket.send(Buffer.from([0, 1, 254, 255]), { binary: true });
+    socket.send(Buffer.alloc(0), { binary: true });
+    socket.send(big, { binary: true });
+    socket.ping(Buffer.from([9]));
+  });
+  await new Promise((resolve) => server.on('listening', resolve));
+  try {
+    const url = `ws://127.0.0.1:${server.address().port}/`;
+    const seen = await session.executeAsyncScript(
+      `const [url, done] = arguments;
+       const bridge = window.__HOST_BRIDGE__;
+       const got = [];
+       const channel = bridge.transformCallback(({ message }) => {
+         const { type, data } = message;
+         got.push({ type, isArray: Array.isArray(data), length: data.length,
+                    head: data.slice(0, 4), tail: data.slice(-2), sum: data.reduce((a, b) => (a + b) % 65521, 0) });
+         if (got.length === 4) done(got);
+       });
+       bridge.invoke('plugin:websocket|connect', { url, onMessage: '__CHANNEL__:' + channel, config: null })
+         .catch((e) => done({ error: String(e) }));`,
+      [url],
+    );
+    const sum = big.reduce((a, b) => (a + b) % 65521, 0);
+    assert.deepEqual(seen, [
+      { type: 'Binary', isArray: true, length: 4, head: [0, 1, 254, 255], tail: [254, 255], sum: 510 },
+      { type: 'Binary', isArray: true, length: 0, head: [], tail: [], sum: 0 },
+      { type: 'Binary', isArray: true, length: big.length, head: [...big.subarray(0, 4)], tail: [...big.subarray(-2)], sum },
+      { type: 'Ping', isArray: true, length: 1, head: [9], tail: [9], sum: 9 },
+    ]);
+  } finally {
+    server.close();
+  }
 });

@@ -2,6 +2,7 @@
 
 #include "bridge/channel.h"
 #include "bridge/events.h"
+#include "bridge/page_scripts.h"
 #include "bridge/resources.h"
 #include "fakes.h"
 
@@ -35,6 +36,36 @@ TEST(Channels, MessagesAreNumberedFromZeroPerChannel) {
   EXPECT_EQ(page.calls[0], std::make_pair(11u, json{{"message", "a"}, {"id", 0}}));
   EXPECT_EQ(page.calls[1], std::make_pair(22u, json{{"message", {{"type", "Text"}}}, {"id", 0}}));
   EXPECT_EQ(page.calls[2], std::make_pair(11u, json{{"message", nullptr}, {"id", 1}}));
+}
+
+// Bytes share the channel's numbering; the page script gets them as base64 text beside the
+// message (a third more than the bytes), never as one JSON number per byte.
+TEST(Channels, BytesCrossAsBase64BesideTheMessage) {
+  RecordingPage page;
+  Channel channel(11, page);
+  channel.send("a");
+  channel.send_bytes(json{{"type", "Binary"}, {"data", nullptr}}, std::string("\x00\xff\x10", 3));
+  ASSERT_EQ(page.byte_messages, 1u);
+  EXPECT_EQ(page.calls[1],
+            std::make_pair(11u, json{{"message", {{"type", "Binary"}, {"data", {0, 255, 16}}}}, {"id", 1}}));
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {std::string("\x00\xff\x10", 3), "AP8Q"},
+      {"ab", "YWI="},
+      {"abcd", "YWJjZA=="},
+  };
+  const json payload{{"message", {{"type", "Binary"}, {"data", nullptr}}}, {"id", 4}};
+  for (const auto& [bytes, base64] : cases) {
+    EXPECT_EQ(callback_script(7, payload, bytes), "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(7," +
+                                                      payload.dump() + ",\"" + base64 + "\")");
+  }
+  EXPECT_EQ(callback_script(7, json{{"id", 0}}),
+            "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(7,{\"id\":0})");
+
+  // A megabyte of bytes makes a script of 4/3 megabyte; as numbers it would be about four.
+  const std::string megabyte(1 << 20, '\xc8');
+  EXPECT_LT(callback_script(7, payload, megabyte).size(), (1u << 20) * 4 / 3 + 200);
 }
 
 TEST(Events, ListenEmitUnlistenThroughTheCommands) {

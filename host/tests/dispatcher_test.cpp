@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/program_services.h"
 #include "bridge/binder.h"
 #include "bridge/dispatcher.h"
@@ -81,6 +83,60 @@ TEST_F(DispatcherTest, WrongKeyOtherOriginOrOtherWindowIsRefusedForEveryCommand)
   EXPECT_FALSE(dispatcher.admits({"main", "velmora://localhost"}, "guess"));
   EXPECT_FALSE(dispatcher.admits({"main", "https://evil.example"}, "k3y"));
   EXPECT_FALSE(dispatcher.admits({"other", "velmora://localhost"}, "k3y"));
+}
+
+// The page's value is converted only for a call that passed the gate and names a command
+// that may run; a refused call costs no conversion at all.
+TEST_F(DispatcherTest, ArgumentsAreConvertedOnlyForCallsThatMayRun) {
+  struct Case {
+    const char* command;
+    Caller caller;
+    const char* key;
+    const char* refusal;  // nullptr: the handler runs
+  } cases[] = {
+      {"plugin:app|version", {"main", "data:"}, "k3y", "Command plugin:app|version not allowed by ACL"},
+      {"plugin:app|version",
+       {"main", "velmora://localhost"},
+       "guess",
+       "Invalid invoke key for command plugin:app|version"},
+      {"plugin:process|exit", {"main", "velmora://localhost"}, "k3y", "Command plugin:process|exit not allowed by ACL"},
+      {"plugin:menu|append", {"main", "velmora://localhost"}, "k3y", "Command plugin:menu|append not found"},
+      {"nope", {"main", "velmora://localhost"}, "k3y", "Command nope not found"},
+      {"plugin:app|version", {"main", "velmora://localhost"}, "k3y", nullptr},
+      {"read_json", {"main", "velmora://localhost"}, "k3y", nullptr},
+  };
+  for (const auto& c : cases) {
+    int conversions = 0;
+    std::optional<ValueBounds> bounds;
+    IncomingCall incoming{c.key, c.command, [&](const ValueBounds& b) -> std::optional<json> {
+                            ++conversions;
+                            bounds = b;
+                            return json{{"filename", "a.json"}};
+                          }};
+    CommandResult out = Failure{"no answer"};
+    dispatcher.receive(c.caller, incoming, [&](CommandResult r) { out = std::move(r); });
+    if (c.refusal) {
+      EXPECT_EQ(conversions, 0) << c.command << " from " << c.caller.origin;
+      ASSERT_FALSE(out.has_value()) << c.command;
+      EXPECT_EQ(out.error(), c.refusal);
+    } else {
+      EXPECT_EQ(conversions, 1) << c.command;
+      ASSERT_TRUE(out.has_value()) << c.command << ": " << out.error();
+      ASSERT_TRUE(bounds);
+      EXPECT_EQ(bounds->depth, 64u);
+    }
+  }
+
+  // Arguments beyond the bounds never reach the handler.
+  bool ran = false;
+  add_command(own, "write_json", {"filename"}, [&](const std::string&) { ran = true; });
+  CommandResult out = Failure{"no answer"};
+  dispatcher.receive({"main", "velmora://localhost"},
+                     IncomingCall{"k3y", "write_json", [](const ValueBounds&) { return std::nullopt; }},
+                     [&](CommandResult r) { out = std::move(r); });
+  EXPECT_FALSE(ran);
+  ASSERT_FALSE(out.has_value());
+  EXPECT_EQ(out.error(), "arguments of command write_json exceed what the page bridge takes");
 }
 
 TEST(CallMessages, ReadFromTheBridgeScriptsMessage) {

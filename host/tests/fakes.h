@@ -1,7 +1,9 @@
 // Test doubles shared by the host tests.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,12 @@ struct RecordingPage : bridge::PageSink {
   std::vector<std::pair<std::uint32_t, nlohmann::json>> calls;
   void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
     calls.emplace_back(callback, payload);
+  }
+  // Messages whose bytes were handed over as bytes; recorded in `calls` as the page sees them.
+  std::size_t byte_messages = 0;
+  void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
+    ++byte_messages;
+    PageSink::run_callback_with_bytes(callback, payload, bytes);
   }
 };
 

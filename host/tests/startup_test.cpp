@@ -37,7 +37,15 @@ TEST(PageScripts, BridgeCarriesAFreshKeyPerRun) {
   const std::string script = bridge::bridge_script(a);
   EXPECT_NE(script.find('"' + a + '"'), std::string::npos);
   EXPECT_EQ(script.find("@PAGE_KEY@"), std::string::npos);
-  EXPECT_NE(script.find("messageHandlers?.[HANDLER]"), std::string::npos);
+  // The bridge takes its way to the host from a message naming its handler.
+  EXPECT_NE(script.find("const HANDLER = \"" + std::string(bridge::kMessageHandlerName) + "\""), std::string::npos);
+  EXPECT_EQ(script.find("@HANDLER@"), std::string::npos);
+}
+
+TEST(PageScripts, RelayServesBothHandlersByName) {
+  const std::string script = bridge::relay_script("calls-here", "cookies-here");
+  EXPECT_NE(script.find("[\"calls-here\", \"cookies-here\"]"), std::string::npos);
+  EXPECT_EQ(script.find('@'), std::string::npos) << "a placeholder left unfilled";
 }
 
 }  // namespace

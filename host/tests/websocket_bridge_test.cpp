@@ -2,6 +2,8 @@
 // both directions, closes, failures and limits, plain and over TLS.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -416,6 +418,164 @@ TEST_F(WebSocketBridge, TlsTrustsExactlyTheRootsItWasGiven) {
   const CommandResult wrong_name = connect(server.url("127.0.0.1"), nullptr, 3);
   EXPECT_EQ(wrong_name.error().rfind("TLS error: ", 0), 0u) << wrong_name.error();
   EXPECT_NE(wrong_name.error().find("mismatch"), std::string::npos) << wrong_name.error();
+}
+
+// Keeps a server's script waiting (a server that stopped reading, or never answers) until
+// the test releases it, at the latest when the releaser goes.
+class Hold {
+ public:
+  void wait() {
+    std::unique_lock lock(mutex_);
+    released_cv_.wait(lock, [&] { return released_; });
+  }
+  void release() {
+    std::lock_guard guard(mutex_);
+    released_ = true;
+    released_cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_cv_;
+  bool released_ = false;
+};
+struct ReleaseOnExit {
+  Hold& hold;
+  ~ReleaseOnExit() { hold.release(); }
+};
+
+TEST_F(WebSocketBridge, AStalledServerHoldsUpOnlyItsOwnConnection) {
+  Hold hold;
+  TestSocketServer stalled([&](ServerConnection& c) {
+    c.accept();
+    hold.wait();  // reads nothing more
+  });
+  Seen seen;
+  TestSocketServer echo([&](ServerConnection& c) {
+    c.accept();
+    for (Received r = c.receive(); r.kind == "Text"; r = c.receive()) seen.add(r);
+  });
+  const ReleaseOnExit releaser{hold};
+  HubLimits limits;
+  limits.link.write = std::chrono::milliseconds(1000);
+  auto quick = std::make_shared<SocketHub>(runtime, page, main.poster(), "", limits);
+  bridge::Service on = websocket_service(quick);
+
+  const std::uint32_t stalled_id = connect(stalled.url(), nullptr, 1, &on).value().get<std::uint32_t>();
+  const std::uint32_t bounded_id =
+      connect(stalled.url(), {{"maxWriteBufferSize", 40 << 20}}, 2, &on).value().get<std::uint32_t>();
+  const std::uint32_t echo_id = connect(echo.url(), nullptr, 3, &on).value().get<std::uint32_t>();
+
+  // More than the loopback buffers take: the first frame of each stays unwritten.
+  const json big = text(std::string(16 << 20, 'x'));
+  std::vector<CommandResult> stalled_sends, bounded_sends;
+  for (int i = 0; i < 3; ++i) {
+    on.commands.at("send")({{"id", stalled_id}, {"message", big}},
+                           [&](CommandResult r) { stalled_sends.push_back(std::move(r)); });
+    on.commands.at("send")({{"id", bounded_id}, {"message", big}},
+                           [&](CommandResult r) { bounded_sends.push_back(std::move(r)); });
+  }
+  // The third 16 MiB frame does not fit the 40 MiB that may wait: refused alone, at once.
+  ASSERT_TRUE(main.run_until([&] { return bounded_sends.size() == 1; }));
+  EXPECT_EQ(bounded_sends[0].error(), "Write buffer is full");
+
+  // Meanwhile the other connection sends, and a new one opens, without waiting for them.
+  EXPECT_TRUE(invoke("send", {{"id", echo_id}, {"message", text("still here")}}, &on).has_value());
+  ASSERT_TRUE(main.run_until([&] { return seen.snapshot().size() == 1; }));
+  EXPECT_EQ(seen.snapshot()[0].data, "still here");
+  EXPECT_TRUE(connect(echo.url(), nullptr, 4, &on).has_value());
+  EXPECT_TRUE(stalled_sends.empty());
+
+  // The write bound fails the stalled connections, each alone, with the same text for every
+  // send that waited and for the page's channel.
+  ASSERT_TRUE(main.run_until([&] { return stalled_sends.size() == 3 && bounded_sends.size() == 3; }));
+  for (const auto& sent : stalled_sends) EXPECT_EQ(sent.error(), kWriteTimedOut);
+  EXPECT_EQ(bounded_sends[1].error(), kWriteTimedOut);
+  EXPECT_EQ(bounded_sends[2].error(), kWriteTimedOut);
+  EXPECT_EQ(wait_for_messages(1, 1), std::vector<json>{json(kWriteTimedOut)});
+  EXPECT_EQ(invoke("send", {{"id", stalled_id}, {"message", text("late")}}, &on).error(),
+            "Trying to work with closed connection");
+  EXPECT_TRUE(invoke("send", {{"id", echo_id}, {"message", text("after")}}, &on).has_value());
+}
+
+TEST_F(WebSocketBridge, OpenConnectionsAreCappedAndFailedOnesAreLetGo) {
+  TestSocketServer server([](ServerConnection& c) {
+    c.accept();
+    if (c.receive().data == "drop") c.drop();
+    c.receive();  // stays open until the client or the test ends it
+  });
+  HubLimits limits;
+  limits.open_connections = 2;
+  limits.failed_connections = 1;
+  auto capped = std::make_shared<SocketHub>(runtime, page, main.poster(), "", limits);
+  bridge::Service on = websocket_service(capped);
+
+  const auto first = connect(server.url(), nullptr, 1, &on).value().get<std::uint32_t>();
+  const auto second = connect(server.url(), nullptr, 2, &on).value().get<std::uint32_t>();
+  EXPECT_EQ(connect(server.url(), nullptr, 3, &on).error(), too_many_connections(2));
+  EXPECT_EQ(capped->open_count(), 2u);
+
+  // A connection that fails no longer counts, and no longer holds its socket; its id still
+  // answers as the closed connection it is.
+  EXPECT_TRUE(invoke("send", {{"id", second}, {"message", text("drop")}}, &on).has_value());
+  ASSERT_EQ(wait_for_messages(1, 2)[0].get<std::string>().rfind("IO error: ", 0), 0u);
+  ASSERT_TRUE(main.run_until([&] { return capped->open_count() == 1; }));
+  EXPECT_EQ(invoke("send", {{"id", second}, {"message", text("late")}}, &on).error(),
+            "Trying to work with closed connection");
+  const auto third = connect(server.url(), nullptr, 3, &on).value().get<std::uint32_t>();
+
+  // Failed ids are remembered up to the bound; the oldest is then an unknown id.
+  EXPECT_TRUE(invoke("send", {{"id", third}, {"message", text("drop")}}, &on).has_value());
+  ASSERT_EQ(wait_for_messages(1, 3)[0].get<std::string>().rfind("IO error: ", 0), 0u);
+  ASSERT_TRUE(main.run_until([&] { return capped->open_count() == 1; }));
+  EXPECT_EQ(invoke("send", {{"id", third}, {"message", text("late")}}, &on).error(),
+            "Trying to work with closed connection");
+  EXPECT_EQ(invoke("send", {{"id", second}, {"message", text("late")}}, &on).error(),
+            "connection not found for the given id: " + std::to_string(second));
+  EXPECT_TRUE(invoke("send", {{"id", first}, {"message", text("still open")}}, &on).has_value());
+}
+
+TEST_F(WebSocketBridge, AServerThatNeverAnswersTheHandshakeFailsAtTheLimit) {
+  Hold hold;
+  TestSocketServer silent([&](ServerConnection&) { hold.wait(); });
+  const ReleaseOnExit releaser{hold};
+  HubLimits limits;
+  limits.link.handshake = std::chrono::milliseconds(800);
+  auto quick = std::make_shared<SocketHub>(runtime, page, main.poster(), "", limits);
+  bridge::Service on = websocket_service(quick);
+
+  const auto started = std::chrono::steady_clock::now();
+  const CommandResult result = connect(silent.url(), nullptr, 1, &on);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "IO error: The socket was closed due to a timeout");
+  // One bound for the whole opening, not one per step.
+  EXPECT_GE(waited, std::chrono::milliseconds(800));
+  EXPECT_LT(waited, std::chrono::milliseconds(1600));
+  EXPECT_EQ(quick->open_count(), 0u);
+}
+
+TEST_F(WebSocketBridge, BinaryFramesReachThePageAsBytesNotNumbers) {
+  std::string payload(1 << 20, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7);
+  TestSocketServer server([&](ServerConnection& c) {
+    c.accept();
+    c.send_binary(payload);
+    c.ping("\x01\xfe");
+    c.send_text("end");
+    c.receive();
+  });
+  open(server.url());
+  const auto received = wait_for_messages(3);
+  EXPECT_EQ(page.byte_messages, 2u);  // the binary frame and the ping
+  ASSERT_EQ(received[0].at("type"), "Binary");
+  const auto& data = received[0].at("data");
+  ASSERT_EQ(data.size(), payload.size());
+  for (std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{255}, payload.size() - 1}) {
+    EXPECT_EQ(data[i], static_cast<unsigned char>(payload[i])) << i;
+  }
+  EXPECT_EQ(received[1], bytes("Ping", {1, 254}));
+  EXPECT_EQ(received[2], text("end"));
 }
 
 }  // namespace

@@ -157,6 +157,9 @@ TEST(SocketUrl, EndpointsAndRefusals) {
       {"wss://events.example:443/a?b=c%20d", true, "events.example", "443", "events.example", "/a?b=c%20d"},
       {"WS://Host.Example:80/x", false, "host.example", "80", "host.example", "/x"},
       {"ws://[::1]:9000/", false, "::1", "9000", "[::1]:9000", "/"},
+      {"ws://h:65535/", false, "h", "65535", "h:65535", "/"},
+      {"ws://h:00081/", false, "h", "81", "h:81", "/"},
+      {"ws://h:/", false, "h", "80", "h", "/"},  // an empty port is the default one
   };
   for (const auto& c : good) {
     auto parsed = parse_socket_url(c.url);
@@ -173,6 +176,11 @@ TEST(SocketUrl, EndpointsAndRefusals) {
       {"ws:/relative", "URL error: No host name in the URL"},
       {"ws://user:pw@host/", "URL error: credentials in a WebSocket URL are not supported"},
       {"ws://host/#frag", "URL error: a WebSocket URL has no fragment"},
+      // Beyond 65535 a port must be refused, not wrapped to another one (99999 - 65536 = 34463).
+      {"ws://127.0.0.1:99999/", "URL error: invalid port number"},
+      {"ws://127.0.0.1:65536/", "URL error: invalid port number"},
+      {"wss://h:4294967376/", "URL error: invalid port number"},  // 2^32 + 80
+      {"ws://h:123456789012345678901234567890/", "URL error: invalid port number"},
   };
   for (const auto& [url, error] : bad) {
     auto parsed = parse_socket_url(url);

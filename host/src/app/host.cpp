@@ -158,9 +158,10 @@ class Host {
       config.page_scripts.insert(config.page_scripts.end(), service.page_scripts.begin(), service.page_scripts.end());
     }
     config.serve_asset = [this](std::string_view path) { return serve(context_->assets, path); };
-    config.on_message = [this](const bridge::Caller& caller, const bridge::json& message, bridge::Respond respond) {
-      dispatcher_->receive(caller, message, std::move(respond));
-    };
+    config.script_world = bridge::kBridgeWorldName;
+    config.world_script = bridge::relay_script(bridge::kMessageHandlerName, bridge::kCookieHandlerName);
+    config.on_message = [this](const bridge::Caller& caller, const bridge::IncomingCall& call,
+                               bridge::Respond respond) { dispatcher_->receive(caller, call, std::move(respond)); };
     config.cookie_handler = bridge::kCookieHandlerName;
     config.replaceable_scripts.emplace_back("cookies", cookie_script());
     config.on_cookies = [this](const bridge::Caller& caller, std::string_view text) { take_cookies(caller, text); };

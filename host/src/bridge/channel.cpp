@@ -13,6 +13,18 @@ void Channel::send(const json& message) {
   page_->run_callback(callback_, json{{"message", message}, {"id", next_index_++}});
 }
 
+void Channel::send_bytes(const json& message, std::string_view bytes) {
+  page_->run_callback_with_bytes(callback_, json{{"message", message}, {"id", next_index_++}}, bytes);
+}
+
+void PageSink::run_callback_with_bytes(std::uint32_t callback, const json& payload, std::string_view bytes) {
+  json expanded = payload;
+  json data = json::array();
+  for (char c : bytes) data.push_back(static_cast<unsigned char>(c));
+  expanded["message"]["data"] = std::move(data);
+  run_callback(callback, expanded);
+}
+
 std::optional<std::uint32_t> parse_channel(std::string_view text) {
   if (!text.starts_with(kPrefix)) return std::nullopt;
   text.remove_prefix(kPrefix.size());

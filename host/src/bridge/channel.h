@@ -20,6 +20,8 @@ class Channel {
 
   // Sends on the main thread; the index is taken at the call, so calls made in order arrive in order.
   void send(const json& message);
+  // The same for a message whose `data` are `bytes` (the page gets an array of byte values).
+  void send_bytes(const json& message, std::string_view bytes);
   std::uint32_t callback() const { return callback_; }
 
  private:

@@ -15,6 +15,10 @@ std::optional<CallMessage> parse_call_message(const json& message) {
   return CallMessage{key->get<std::string>(), command->get<std::string>(), std::move(args)};
 }
 
+std::string arguments_too_large(std::string_view command) {
+  return "arguments of command " + std::string(command) + " exceed what the page bridge takes";
+}
+
 Dispatcher::Dispatcher(std::string page_key, const PermissionSet& permissions, const ServiceRegistry& services,
                        const HandlerTable& own_commands)
     : page_key_(std::move(page_key)), permissions_(permissions), services_(services), own_commands_(own_commands) {}
@@ -33,28 +37,41 @@ void Dispatcher::receive(const Caller& caller, const json& message, Respond resp
   dispatch(caller, *call, std::move(respond));
 }
 
+void Dispatcher::receive(const Caller& caller, const IncomingCall& call, Respond respond) const {
+  auto handler = route(caller, call.key, call.command);
+  if (!handler) return respond(handler.failure());
+  auto args = call.read_args(ValueBounds{});
+  if (!args) return respond(Failure{arguments_too_large(call.command)});
+  (**handler)(*args, std::move(respond));
+}
+
 void Dispatcher::dispatch(const Caller& caller, const CallMessage& call, Respond respond) const {
-  const std::string& name = call.command;
+  auto handler = route(caller, call.key, call.command);
+  if (!handler) return respond(handler.failure());
+  (**handler)(call.args, std::move(respond));
+}
+
+Result<const Handler*> Dispatcher::route(const Caller& caller, std::string_view key, const std::string& name) const {
   // Only pages of our own origin in the main window carry the key; anything else is refused
   // whatever the command.
-  if (!from_own_page(caller)) return respond(Failure{not_allowed(name)});
-  if (!admits(caller, call.key)) return respond(Failure{"Invalid invoke key for command " + name});
+  if (!from_own_page(caller)) return Failure{not_allowed(name)};
+  if (!admits(caller, key)) return Failure{"Invalid invoke key for command " + name};
 
   constexpr std::string_view kPluginPrefix = "plugin:";
   if (name.starts_with(kPluginPrefix)) {
-    if (!permissions_.allows(name, caller.window, caller.origin)) return respond(Failure{not_allowed(name)});
+    if (!permissions_.allows(name, caller.window, caller.origin)) return Failure{not_allowed(name)};
     std::string_view rest = std::string_view(name).substr(kPluginPrefix.size());
     const auto bar = rest.find('|');
     const Service* service = bar == std::string_view::npos ? nullptr : services_.find(rest.substr(0, bar));
-    if (!service) return respond(Failure{not_found(name)});
+    if (!service) return Failure{not_found(name)};
     auto handler = service->commands.find(rest.substr(bar + 1));
-    if (handler == service->commands.end()) return respond(Failure{not_found(name)});
-    return handler->second(call.args, std::move(respond));
+    if (handler == service->commands.end()) return Failure{not_found(name)};
+    return &handler->second;
   }
 
   auto own = own_commands_.find(name);
-  if (own == own_commands_.end()) return respond(Failure{not_found(name)});
-  own->second(call.args, std::move(respond));
+  if (own == own_commands_.end()) return Failure{not_found(name)};
+  return &own->second;
 }
 
 }  // namespace velmora::bridge

@@ -2,6 +2,8 @@
 // test, then the service or the program's own command router.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,27 @@ struct CallMessage {
 // Reads the bridge script's message; nullopt when it is not one.
 std::optional<CallMessage> parse_call_message(const json& message);
 
+// How much of a page's value the host converts for one call's arguments. A call beyond
+// these is refused before its handler runs, and the conversion stops at the first excess,
+// so a hostile value (a sparse array with a length of billions) costs the host nothing.
+struct ValueBounds {
+  std::size_t depth = 64;                 // nesting of arrays and objects
+  std::size_t items = 16 * 1024 * 1024;   // array elements and object members together
+  std::size_t bytes = 512 * 1024 * 1024;  // text of strings and member names together
+};
+
+// "arguments of command {} exceed what the page bridge takes"
+std::string arguments_too_large(std::string_view command);
+
+// A call as it arrived, before its arguments are converted: the gate and the route are
+// decided on the key and the name alone.
+struct IncomingCall {
+  std::string key;
+  std::string command;
+  // Converts the arguments within `bounds`; nullopt when they exceed them or are no JSON.
+  std::function<std::optional<json>(const ValueBounds& bounds)> read_args;
+};
+
 class Dispatcher {
  public:
   // The permission set names the one window and origin whose pages may call anything.
@@ -42,10 +65,15 @@ class Dispatcher {
 
   // Answers a message of the page bridge ("malformed command call" when it is none).
   void receive(const Caller& caller, const json& message, Respond respond) const;
+  // The same, converting the arguments only once the call has passed the gate and names a
+  // command that may run.
+  void receive(const Caller& caller, const IncomingCall& call, Respond respond) const;
   void dispatch(const Caller& caller, const CallMessage& call, Respond respond) const;
 
  private:
   bool from_own_page(const Caller& caller) const;
+  // The handler that answers `command` for this caller and key, or the refusal text.
+  Result<const Handler*> route(const Caller& caller, std::string_view key, const std::string& command) const;
 
   std::string page_key_;
   const PermissionSet& permissions_;

@@ -9,6 +9,7 @@ namespace velmora::embedded {
 extern const std::string_view bridge_js;
 extern const std::string_view automation_js;
 extern const std::string_view bench_mount_js;
+extern const std::string_view relay_js;
 }  // namespace velmora::embedded
 
 namespace velmora::bridge {
@@ -23,6 +24,26 @@ std::string bridge_script(std::string_view page_key) {
   std::string script(embedded::bridge_js);
   script = fill_placeholder(std::move(script), "@PAGE_KEY@", page_key);
   return fill_placeholder(std::move(script), "@HANDLER@", kMessageHandlerName);
+}
+
+std::string relay_script(std::string_view handler, std::string_view cookie_handler) {
+  std::string script(embedded::relay_js);
+  script = fill_placeholder(std::move(script), "@HANDLER@", handler);
+  return fill_placeholder(std::move(script), "@COOKIE_HANDLER@", cookie_handler);
+}
+
+std::string callback_script(std::uint32_t callback, const nlohmann::json& payload,
+                            std::optional<std::string_view> bytes) {
+  std::string script = "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(" + std::to_string(callback) +
+                       "," + payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (bytes) {
+    std::string base64(sodium_base64_ENCODED_LEN(bytes->size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(base64.data(), base64.size(), reinterpret_cast<const unsigned char*>(bytes->data()),
+                      bytes->size(), sodium_base64_VARIANT_ORIGINAL);
+    base64.resize(base64.size() - 1);  // the terminating NUL
+    script += ",\"" + base64 + "\"";
+  }
+  return script + ")";
 }
 
 std::string automation_script() { return std::string(embedded::automation_js); }

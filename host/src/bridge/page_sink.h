@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace velmora::bridge {
 
@@ -12,6 +13,11 @@ class PageSink {
   virtual ~PageSink() = default;
   // Must be called on the main thread.
   virtual void run_callback(std::uint32_t callback, const nlohmann::json& payload) = 0;
+  // A channel message whose `message.data` are the byte values of `bytes`. The page sees
+  // them as an array of numbers; a web view carries them as base64 text, which costs a
+  // third more than the bytes instead of one JSON number per byte. By default they are
+  // written as that array.
+  virtual void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes);
 };
 
 }  // namespace velmora::bridge

@@ -31,9 +31,37 @@
     return { name, value, expires };
   }
 
+  // The host's handler is reached through events of a type that the bridge's relay names in
+  // a message to this window (see the page bridge); a change made before that arrives is sent
+  // once it does. An event hands the change over at once, so it reaches the host before any
+  // command the page calls after it.
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const ChangeEvent = CustomEvent;
+  let changeType = null;
+  let unsent = null;
+  const post = (text) => dispatch.call(window, new ChangeEvent(changeType, { detail: text }));
+  listen.call(
+    window,
+    "message",
+    (event) => {
+      const data = event.data;
+      if (changeType || event.source !== window || data?.__hostEvents !== HANDLER || typeof data.type !== "string") {
+        return;
+      }
+      event.stopImmediatePropagation();
+      changeType = data.type;
+      if (unsent !== null) post(unsent);
+      unsent = null;
+    },
+    true,
+  );
+
   function send() {
     const cookies = [...jar].filter(([, c]) => alive(c)).map(([name, c]) => ({ name, ...c }));
-    window.webkit?.messageHandlers?.[HANDLER]?.postMessage(JSON.stringify({ key: KEY, cookies }));
+    const text = JSON.stringify({ key: KEY, cookies });
+    if (changeType) post(text);
+    else unsent = text;
   }
 
   Object.defineProperty(document, "cookie", {

@@ -35,8 +35,13 @@ struct MainWindowConfig {
   // Startup scripts the host may replace during the run (for pages loaded later), by id.
   std::vector<std::pair<std::string, std::string>> replaceable_scripts;
   std::string message_handler;  // name of the page's message handler
+  // The script world that alone holds the message handlers, and the script that runs in it
+  // (top frame of our origin only) to hand the page's own scripts a way to them.
+  std::string script_world;
+  std::string world_script;
   std::function<AssetResponse(std::string_view path)> serve_asset;
-  std::function<void(const bridge::Caller&, const bridge::json& message, bridge::Respond)> on_message;
+  // A command call, before its arguments are converted.
+  std::function<void(const bridge::Caller&, const bridge::IncomingCall& call, bridge::Respond)> on_message;
   // The cookie layer's messages (no answer expected).
   std::string cookie_handler;
   std::function<void(const bridge::Caller&, std::string_view message)> on_cookies;

@@ -22,15 +22,49 @@
     callbacks.delete(id);
   }
 
-  // Called by the host (channels, events) and by the reply path below.
-  function runCallback(id, payload) {
+  // Byte values cross from the host as base64 text and become an array of numbers here.
+  function expandBytes(base64) {
+    if (typeof Uint8Array.fromBase64 === "function") return Array.from(Uint8Array.fromBase64(base64));
+    const text = atob(base64);
+    const out = new Array(text.length);
+    for (let i = 0; i < text.length; i++) out[i] = text.charCodeAt(i);
+    return out;
+  }
+
+  // Called by the host (answers, channels, events) and by the relay's failures below. `bytes`, when given,
+  // is the base64 text of the byte values of the channel message's `data`.
+  function runCallback(id, payload, bytes) {
     const entry = callbacks.get(id);
     if (!entry) return;
     if (entry.once) callbacks.delete(id);
+    if (typeof bytes === "string" && payload?.message) payload.message.data = expandBytes(bytes);
     entry.fn?.(payload);
   }
 
-  const transport = () => window.webkit?.messageHandlers?.[HANDLER];
+  // The host's handler lives in a script world of its own; the relay there tells this window
+  // the event type that reaches it, once the document starts. Only a message from this very
+  // window can carry it (no frame posts with this window as its source), and it arrives
+  // before any script of the page runs. An event hands the call over at once; the host
+  // answers through runCallback, and the relay cancels the event of a call it could not hand
+  // on. The engine's own functions are kept now, before a page script could replace them.
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const { structuredClone } = window;
+  const listen = EventTarget.prototype.addEventListener;
+  const CallEvent = CustomEvent;
+  let callType = null;
+  listen.call(
+    window,
+    "message",
+    (event) => {
+      const data = event.data;
+      if (callType || event.source !== window || data?.__hostEvents !== HANDLER || typeof data.type !== "string") return;
+      event.stopImmediatePropagation();
+      callType = data.type;
+    },
+    true,
+  );
+
+  const transport = () => callType;
   const pending = [];
   let flushTimer = null;
 
@@ -47,12 +81,15 @@
   }
 
   function post(message) {
-    transport()
-      .postMessage(message)
-      .then(
-        (answer) => runCallback(answer.ok ? message.callback : message.error, answer.ok ? answer.value : answer.error),
-        (failure) => runCallback(message.error, String(failure?.message ?? failure)),
-      );
+    if (dispatch.call(window, new CallEvent(callType, { detail: message, cancelable: true }))) return;
+    // Refused: a value that cannot be copied to another world (a function, say). The engine
+    // says why, as it does for a message that cannot be posted.
+    try {
+      structuredClone(message);
+      throw new Error("the call could not be handed to the host");
+    } catch (failure) {
+      runCallback(message.error, failure);
+    }
   }
 
   function send(message) {

@@ -1,13 +1,12 @@
 #include "platform/linux/js_values.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace velmora::platform {
 
 namespace {
-
-constexpr int kMaxDepth = 64;
 
 nlohmann::json number(double d) {
   if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= 9007199254740992.0) {
@@ -18,21 +17,40 @@ nlohmann::json number(double d) {
   return d;
 }
 
-std::optional<nlohmann::json> convert(JSCValue* v, int depth) {
-  if (depth > kMaxDepth) return std::nullopt;
-  if (jsc_value_is_undefined(v) || jsc_value_is_null(v)) return nlohmann::json(nullptr);
-  if (jsc_value_is_boolean(v)) return nlohmann::json(static_cast<bool>(jsc_value_to_boolean(v)));
-  if (jsc_value_is_number(v)) return number(jsc_value_to_double(v));
-  if (jsc_value_is_string(v)) {  // as bytes: a string may hold NUL characters
-    const GBytesHandle bytes(jsc_value_to_string_as_bytes(v));
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-    return nlohmann::json(std::string(data ? data : "", size));
+// One conversion within its bounds: every element, member and byte is counted before it is
+// read, so a value beyond the bounds is given up at once, not walked.
+class BoundedConversion {
+ public:
+  explicit BoundedConversion(const bridge::ValueBounds& bounds)
+      : depth_limit_(bounds.depth), items_left_(bounds.items), bytes_left_(bounds.bytes) {}
+
+  std::optional<nlohmann::json> convert(JSCValue* v, std::size_t depth) {
+    if (depth > depth_limit_) return std::nullopt;
+    if (jsc_value_is_undefined(v) || jsc_value_is_null(v)) return nlohmann::json(nullptr);
+    if (jsc_value_is_boolean(v)) return nlohmann::json(static_cast<bool>(jsc_value_to_boolean(v)));
+    if (jsc_value_is_number(v)) return number(jsc_value_to_double(v));
+    if (jsc_value_is_string(v)) {  // as bytes: a string may hold NUL characters
+      const GBytesHandle bytes(jsc_value_to_string_as_bytes(v));
+      gsize size = 0;
+      const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+      if (!take_bytes(size)) return std::nullopt;
+      return nlohmann::json(std::string(data ? data : "", size));
+    }
+    if (jsc_value_is_array(v)) return convert_array(v, depth);
+    if (jsc_value_is_object(v) && !jsc_value_is_function(v)) return convert_object(v, depth);
+    return std::nullopt;
   }
-  if (jsc_value_is_array(v)) {
-    const auto length = adopt(jsc_value_object_get_property(v, "length"));
-    const auto n = static_cast<guint>(jsc_value_to_int32(length.get()));
+
+ private:
+  std::optional<nlohmann::json> convert_array(JSCValue* v, std::size_t depth) {
+    const auto length_value = adopt(jsc_value_object_get_property(v, "length"));
+    const double length = jsc_value_to_double(length_value.get());
+    // A length is a whole number below 2^32; the bound is checked before any element is read.
+    if (!(length >= 0) || length > static_cast<double>(items_left_)) return std::nullopt;
+    const auto n = static_cast<guint>(length);
+    items_left_ -= n;
     nlohmann::json out = nlohmann::json::array();
+    out.get_ref<nlohmann::json::array_t&>().reserve(n);
     for (guint i = 0; i < n; ++i) {
       const auto item = adopt(jsc_value_object_get_property_at_index(v, i));
       auto converted = convert(item.get(), depth + 1);
@@ -41,10 +59,13 @@ std::optional<nlohmann::json> convert(JSCValue* v, int depth) {
     }
     return out;
   }
-  if (jsc_value_is_object(v) && !jsc_value_is_function(v)) {
+
+  std::optional<nlohmann::json> convert_object(JSCValue* v, std::size_t depth) {
     nlohmann::json out = nlohmann::json::object();
     const GStrvHandle names(jsc_value_object_enumerate_properties(v));
     for (gchar** name = names.get(); name && *name; ++name) {
+      if (items_left_ == 0 || !take_bytes(std::strlen(*name))) return std::nullopt;
+      --items_left_;
       const auto item = adopt(jsc_value_object_get_property(v, *name));
       if (jsc_value_is_undefined(item.get()) || jsc_value_is_function(item.get())) continue;
       auto converted = convert(item.get(), depth + 1);
@@ -53,12 +74,25 @@ std::optional<nlohmann::json> convert(JSCValue* v, int depth) {
     }
     return out;
   }
-  return std::nullopt;
-}
+
+  bool take_bytes(std::size_t n) {
+    if (n > bytes_left_) return false;
+    bytes_left_ -= n;
+    return true;
+  }
+
+  std::size_t depth_limit_;
+  std::size_t items_left_;
+  std::size_t bytes_left_;
+};
 
 }  // namespace
 
-std::optional<nlohmann::json> to_json(JSCValue* value) { return convert(value, 0); }
+std::optional<nlohmann::json> to_json(JSCValue* value, const bridge::ValueBounds& bounds) {
+  return BoundedConversion(bounds).convert(value, 0);
+}
+
+std::optional<nlohmann::json> to_json(JSCValue* value) { return to_json(value, bridge::ValueBounds{}); }
 
 GObjectHandle<JSCValue> to_js(JSCContext* context, const nlohmann::json& value) {
   switch (value.type()) {

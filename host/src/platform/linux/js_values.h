@@ -7,12 +7,16 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "bridge/dispatcher.h"
 #include "platform/linux/glib_handles.h"
 
 namespace velmora::platform {
 
-// nullopt for values deeper than the nesting limit or of kinds JSON lacks (functions, symbols).
-// `undefined` members of objects are left out, as JSON.stringify does.
+// nullopt for values beyond `bounds` (nesting, elements and members, bytes of text) or of
+// kinds JSON lacks (functions, symbols). `undefined` members of objects are left out, as
+// JSON.stringify does.
+std::optional<nlohmann::json> to_json(JSCValue* value, const bridge::ValueBounds& bounds);
+// The same within the default bounds.
 std::optional<nlohmann::json> to_json(JSCValue* value);
 
 // A new value in `context`.

@@ -1,14 +1,19 @@
 // The main window on GTK 3 with a WebKitGTK web view: asset scheme, page scripts,
-// the message handler with reply that carries command calls, and automation.
+// the message handlers that carry command calls and cookies, and automation.
 #include "platform/main_window.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "bridge/page_scripts.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/js_values.h"
 
@@ -16,35 +21,38 @@ namespace velmora::platform {
 
 namespace {
 
-using ReplyHandle = std::unique_ptr<WebKitScriptMessageReply, ReleaseWith<webkit_script_message_reply_unref>>;
 using UserScriptHandle = std::unique_ptr<WebKitUserScript, ReleaseWith<webkit_user_script_unref>>;
 using OriginHandle = std::unique_ptr<WebKitSecurityOrigin, ReleaseWith<webkit_security_origin_unref>>;
 
-// Answers one command call exactly once, even if its handler drops the reply.
-class PendingReply {
+// Where a command's answer goes: the page's callback for the value or the one for the
+// failure, run in the page as channel messages are, with no hop back through the relay.
+// Answers exactly once, even if the handler drops it; an answer after the window has gone
+// reaches nobody.
+class PendingAnswer {
  public:
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(share(context)) {}
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() { send(Failure{"the command ended without an answer"}); }
+  PendingAnswer(std::weak_ptr<bridge::PageSink* const> page, std::uint32_t callback, std::uint32_t error)
+      : page_(std::move(page)), callback_(callback), error_(error) {}
+  PendingAnswer(const PendingAnswer&) = delete;
+  PendingAnswer& operator=(const PendingAnswer&) = delete;
+  ~PendingAnswer() { send(Failure{"the command ended without an answer"}); }
 
   void send(const bridge::CommandResult& result) {
-    if (!reply_) return;
-    // Built as a value of the page's engine, not as JSON text: documents of tens of
-    // megabytes cross without being escaped and parsed again.
-    const auto answer = adopt(jsc_value_new_object(context_.get(), nullptr, nullptr));
-    const auto ok = adopt(jsc_value_new_boolean(context_.get(), result.has_value()));
-    const auto payload = result ? to_js(context_.get(), *result) : to_js(context_.get(), result.error());
-    jsc_value_object_set_property(answer.get(), "ok", ok.get());
-    jsc_value_object_set_property(answer.get(), result ? "value" : "error", payload.get());
-    webkit_script_message_reply_return_value(reply_.get(), answer.get());
-    reply_.reset();
+    if (answered_) return;
+    answered_ = true;
+    const auto page = page_.lock();
+    if (!page) return;
+    if (result) {
+      (*page)->run_callback(callback_, *result);
+    } else {
+      (*page)->run_callback(error_, result.error());
+    }
   }
 
  private:
-  ReplyHandle reply_;
-  GObjectHandle<JSCContext> context_;
+  std::weak_ptr<bridge::PageSink* const> page_;
+  std::uint32_t callback_;
+  std::uint32_t error_;
+  bool answered_ = false;
 };
 
 std::string origin_of(const char* uri) {
@@ -94,6 +102,7 @@ class GtkMainWindow final : public MainWindow {
     }
 
     content_ = adopt(webkit_user_content_manager_new());
+    if (!config_.world_script.empty()) add_startup_script(config_.world_script, config_.script_world.c_str());
     for (const auto& source : config_.page_scripts) add_startup_script(source);
     for (const auto& [id, source] : config_.replaceable_scripts) replaceable_[id] = add_startup_script(source);
     listen_for_messages(config_.message_handler, G_CALLBACK(&GtkMainWindow::on_script_message));
@@ -155,11 +164,12 @@ class GtkMainWindow final : public MainWindow {
   void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
     // Only our own pages receive host messages.
     if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) return;
-    const std::string script = "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(" +
-                               std::to_string(callback) + "," +
-                               payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    evaluate(bridge::callback_script(callback, payload));
+  }
+
+  void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
+    if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) return;
+    evaluate(bridge::callback_script(callback, payload, bytes));
   }
 
   void minimize() override { gtk_window_iconify(GTK_WINDOW(window_)); }
@@ -207,21 +217,51 @@ class GtkMainWindow final : public MainWindow {
  private:
   std::string own_origin() const { return config_.scheme + "://localhost"; }
 
-  // Injected into the top frame of our origin only, before the page's own scripts.
-  UserScriptHandle add_startup_script(const std::string& source) {
+  void evaluate(const std::string& script) {
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+
+  // Injected into the top frame of our origin only, before the page's own scripts; into the
+  // named script world instead of the page's when `world` is given.
+  UserScriptHandle add_startup_script(const std::string& source, const char* world = nullptr) {
     const std::string allowed = config_.scheme + "://localhost/*";
     const gchar* allow_list[] = {allowed.c_str(), nullptr};
-    UserScriptHandle script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
+    UserScriptHandle script(
+        world
+            ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow_list, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
     webkit_user_content_manager_add_script(content_.get(), script.get());
     return script;
   }
 
-  // A message handler with reply named `handler`; `callback` receives its messages.
+  // A message handler named `handler`; `callback` receives its messages. It exists only in the
+  // bridge's script world, which no frame but our top one runs code in: a message can come
+  // from nowhere else, whatever the key it carries. Nothing is answered through the handler:
+  // command answers go straight into the page.
   void listen_for_messages(const std::string& handler, GCallback callback) {
-    const std::string signal = "script-message-with-reply-received::" + handler;
+    const std::string signal = "script-message-received::" + handler;
     g_signal_connect(content_.get(), signal.c_str(), callback, this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(), nullptr);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), handler.c_str(),
+                                                                         config_.script_world.c_str());
+  }
+
+  // A text member of the message, read without converting anything else.
+  static std::optional<std::string> text_member(JSCValue* message, const char* name) {
+    const auto member = adopt(jsc_value_object_get_property(message, name));
+    if (!jsc_value_is_string(member.get())) return std::nullopt;
+    return message_text(member.get());
+  }
+
+  // A page callback id member of the message (a whole number below 2^32).
+  static std::optional<std::uint32_t> callback_member(JSCValue* message, const char* name) {
+    const auto member = adopt(jsc_value_object_get_property(message, name));
+    if (!jsc_value_is_number(member.get())) return std::nullopt;
+    const double id = jsc_value_to_double(member.get());
+    if (!(id >= 0 && id <= std::numeric_limits<std::uint32_t>::max()) || std::floor(id) != id) return std::nullopt;
+    return static_cast<std::uint32_t>(id);
   }
 
   bridge::Caller caller() const { return {config_.label, origin_of(view_ ? webkit_web_view_get_uri(view_) : nullptr)}; }
@@ -231,13 +271,9 @@ class GtkMainWindow final : public MainWindow {
     return text ? text.get() : "";
   }
 
-  static gboolean on_cookie_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                    gpointer self_ptr) {
+  static void on_cookie_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
-    self->config_.on_cookies(self->caller(), message_text(value));
-    const auto nothing = adopt(jsc_value_new_null(jsc_value_get_context(value)));
-    webkit_script_message_reply_return_value(reply, nothing.get());
-    return TRUE;
+    self->config_.on_cookies(self->caller(), message_text(webkit_javascript_result_get_js_value(result)));
   }
 
   static void on_asset_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
@@ -259,15 +295,28 @@ class GtkMainWindow final : public MainWindow {
     webkit_uri_scheme_request_finish_with_response(request, response.get());
   }
 
-  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                    gpointer self_ptr) {
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    auto respond = [pending](bridge::CommandResult result) { pending->send(result); };
-    auto message = to_json(value);
-    if (!message) return respond(Failure{"malformed command call"}), TRUE;
-    self->config_.on_message(self->caller(), *message, std::move(respond));
-    return TRUE;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    const bool object = jsc_value_is_object(value) && !jsc_value_is_array(value);
+    // Without the two callbacks there is no one to answer (the bridge always sends them).
+    const auto callback = object ? callback_member(value, "callback") : std::nullopt;
+    const auto error = object ? callback_member(value, "error") : std::nullopt;
+    if (!callback || !error) return;
+    auto pending = std::make_shared<PendingAnswer>(self->answers_to_, *callback, *error);
+    auto respond = [pending](bridge::CommandResult answer) { pending->send(answer); };
+    auto key = object ? text_member(value, "key") : std::nullopt;
+    auto command = object ? text_member(value, "cmd") : std::nullopt;
+    if (!key || !command) return respond(Failure{"malformed command call"});
+    // The key and the name decide whether anything else is read; the arguments are then
+    // converted within the bridge's bounds.
+    bridge::IncomingCall call{std::move(*key), std::move(*command),
+                              [value](const bridge::ValueBounds& bounds) -> std::optional<nlohmann::json> {
+                                const auto payload = adopt(jsc_value_object_get_property(value, "payload"));
+                                if (jsc_value_is_undefined(payload.get())) return nlohmann::json::object();
+                                return to_json(payload.get(), bounds);
+                              }};
+    self->config_.on_message(self->caller(), call, std::move(respond));
   }
 
   static gboolean on_state_changed(GtkWidget*, GdkEventWindowState* event, gpointer self_ptr) {
@@ -307,6 +356,8 @@ class GtkMainWindow final : public MainWindow {
   GtkWidget* window_ = nullptr;    // owned by GTK until destroyed
   gulong destroy_handler_ = 0;
   GdkWindowState state_{};
+  // What pending command answers reach this window through; they outlive it harmlessly.
+  std::shared_ptr<bridge::PageSink* const> answers_to_ = std::make_shared<bridge::PageSink* const>(this);
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <stdexcept>
+
 #include "services/websocket/socket_url.h"
 
 namespace velmora::services::websocket {
@@ -9,27 +11,43 @@ namespace velmora::services::websocket {
 using bridge::CommandResult;
 using bridge::json;
 
+namespace {
+// What a send on a connection that failed answers, as it would on the closed connection.
+const std::string kClosedConnection = "Trying to work with closed connection";
+}  // namespace
+
+std::string too_many_connections(std::size_t limit) {
+  return "Too many WebSocket connections: a page may hold " + std::to_string(limit) +
+         " at once; close one before opening another";
+}
+
 SocketHub::SocketHub(runtime::AsyncRuntime& runtime, bridge::PageSink& page, PostToMain post_to_main,
-                     std::string root_certificates_pem)
+                     std::string root_certificates_pem, HubLimits limits)
     : runtime_(runtime),
       page_(page),
       post_to_main_(std::move(post_to_main)),
       root_certificates_pem_(std::move(root_certificates_pem)),
-      table_gate_(runtime.context().get_executor()) {}
+      limits_(limits) {}
 
-std::uint32_t SocketHub::reserve_id() {
+std::size_t SocketHub::open_count() {
+  std::lock_guard guard(mutex_);
+  return connecting_.size() + table_.size();
+}
+
+std::optional<std::uint32_t> SocketHub::reserve_id() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
-  std::lock_guard guard(ids_mutex_);
+  std::lock_guard guard(mutex_);
+  if (connecting_.size() + table_.size() >= limits_.open_connections) return std::nullopt;
   std::uint32_t id = 0;
   do id = randombytes_random();
-  while (ids_.count(id) != 0);
-  ids_.insert(id);
+  while (connecting_.count(id) != 0 || table_.count(id) != 0 || failed_.count(id) != 0);
+  connecting_.insert(id);
   return id;
 }
 
-void SocketHub::release_id(std::uint32_t id) {
-  std::lock_guard guard(ids_mutex_);
-  ids_.erase(id);
+void SocketHub::forget_connecting(std::uint32_t id) {
+  std::lock_guard guard(mutex_);
+  connecting_.erase(id);
 }
 
 Result<boost::asio::ssl::context*> SocketHub::tls_context() {
@@ -52,6 +70,10 @@ void SocketHub::deliver(const std::shared_ptr<bridge::Channel>& channel, json me
   post_to_main_([channel, message = std::move(message)] { channel->send(message); });
 }
 
+void SocketHub::deliver_bytes(const std::shared_ptr<bridge::Channel>& channel, FrameKind kind, std::string bytes) {
+  post_to_main_([channel, kind, bytes = std::move(bytes)] { channel->send_bytes(bytes_envelope(kind), bytes); });
+}
+
 void SocketHub::connect(const std::string& url, std::uint32_t channel_id, SocketOptions options,
                         bridge::Respond respond) {
   auto target = parse_socket_url(url);
@@ -63,10 +85,11 @@ void SocketHub::connect(const std::string& url, std::uint32_t channel_id, Socket
     if (!context) return respond(context.failure());
     tls = *context;
   }
-  const std::uint32_t id = reserve_id();
+  const auto id = reserve_id();
+  if (!id) return respond(Failure{too_many_connections(limits_.open_connections)});
   auto channel = std::make_shared<bridge::Channel>(channel_id, page_);
-  open_link(runtime_.context(), tls, std::move(*target), std::move(options),
-            [self = shared_from_this(), id, channel, respond = std::move(respond)](OpenResult result) mutable {
+  open_link(runtime_.context(), tls, std::move(*target), std::move(options), limits_.link,
+            [self = shared_from_this(), id = *id, channel, respond = std::move(respond)](OpenResult result) mutable {
               self->on_open(id, std::move(channel), std::move(result), std::move(respond));
             });
 }
@@ -74,55 +97,77 @@ void SocketHub::connect(const std::string& url, std::uint32_t channel_id, Socket
 void SocketHub::on_open(std::uint32_t id, std::shared_ptr<bridge::Channel> channel, OpenResult result,
                         bridge::Respond respond) {
   if (!result) {
-    release_id(id);
+    forget_connecting(id);
     return answer(std::move(respond), result.failure());
   }
   auto link = std::move(*result);
   // Entered before the answer, and read only after it, so that the page holds the id before
   // the first message and a send right after "connect" finds the connection.
-  table_gate_.lock([self = shared_from_this(), id, channel, link, respond = std::move(respond)]() mutable {
-    self->table_[id] = link;
-    self->table_gate_.unlock();
-    self->answer(std::move(respond), json(id));
-    link->start_reading(self->reader_events(id, std::move(channel)));
-  });
+  {
+    std::lock_guard guard(mutex_);
+    connecting_.erase(id);
+    table_[id] = link;
+  }
+  answer(std::move(respond), json(id));
+  link->start_reading(reader_events(id, std::move(channel)));
+}
+
+void SocketHub::retire(std::uint32_t id) {
+  std::lock_guard guard(mutex_);
+  if (table_.erase(id) == 0) return;
+  failed_[id] = kClosedConnection;
+  failed_order_.push_back(id);
+  while (failed_order_.size() > limits_.failed_connections) {
+    failed_.erase(failed_order_.front());
+    failed_order_.pop_front();
+  }
 }
 
 ReaderEvents SocketHub::reader_events(std::uint32_t id, std::shared_ptr<bridge::Channel> channel) {
   ReaderEvents events;
   std::weak_ptr<SocketHub> weak = weak_from_this();
-  events.message = [weak, channel](json message) {
-    if (auto self = weak.lock()) self->deliver(channel, std::move(message));
+  events.message = [weak, channel](FrameKind kind, std::string payload) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (kind == FrameKind::text) return self->deliver(channel, text_message(payload));
+    self->deliver_bytes(channel, kind, std::move(payload));
   };
-  events.failed = [weak, channel](std::string failure) {
-    // The entry stays: later sends meet the closed connection, not an unknown id.
-    if (auto self = weak.lock()) self->deliver(channel, json(std::move(failure)));
+  events.failed = [weak, id, channel](std::string failure) {
+    auto self = weak.lock();
+    if (!self) return;
+    // The id stays known (later sends meet the closed connection, not an unknown id); the
+    // connection itself is let go.
+    self->retire(id);
+    self->deliver(channel, json(std::move(failure)));
   };
   events.closed = [weak, id, channel](std::optional<CloseInfo> info) {
     auto self = weak.lock();
     if (!self) return;
-    self->table_gate_.lock([self, id, channel, info = std::move(info)] {
+    {
+      std::lock_guard guard(self->mutex_);
       self->table_.erase(id);
-      self->release_id(id);
-      self->table_gate_.unlock();
-      self->deliver(channel, close_message(info));
-    });
+    }
+    self->deliver(channel, close_message(info));
   };
   return events;
 }
 
 void SocketHub::send(std::uint32_t id, OutgoingFrame frame, bridge::Respond respond) {
-  // The table stays held until the frame is out: sends wait for each other.
-  table_gate_.lock([self = shared_from_this(), id, frame = std::move(frame), respond = std::move(respond)]() mutable {
-    auto found = self->table_.find(id);
-    if (found == self->table_.end()) {
-      self->table_gate_.unlock();
-      return self->answer(std::move(respond), Failure{"connection not found for the given id: " + std::to_string(id)});
+  std::shared_ptr<SocketLink> link;
+  std::optional<std::string> refusal;
+  {
+    std::lock_guard guard(mutex_);
+    if (auto open = table_.find(id); open != table_.end()) {
+      link = open->second;
+    } else if (auto failed = failed_.find(id); failed != failed_.end()) {
+      refusal = failed->second;
+    } else {
+      refusal = "connection not found for the given id: " + std::to_string(id);
     }
-    found->second->send(std::move(frame), [self, respond = std::move(respond)](Result<void> sent) mutable {
-      self->table_gate_.unlock();
-      self->answer(std::move(respond), sent ? bridge::CommandResult(json()) : sent.failure());
-    });
+  }
+  if (!link) return answer(std::move(respond), Failure{std::move(*refusal)});
+  link->send(std::move(frame), [self = shared_from_this(), respond = std::move(respond)](Result<void> sent) mutable {
+    self->answer(std::move(respond), sent ? bridge::CommandResult(json()) : sent.failure());
   });
 }
 

@@ -4,17 +4,19 @@
 #pragma once
 
 #include <boost/asio/ssl/context.hpp>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "bridge/channel.h"
 #include "bridge/command.h"
-#include "runtime/async_gate.h"
 #include "runtime/async_runtime.h"
 #include "services/websocket/socket_link.h"
 
@@ -22,42 +24,63 @@ namespace velmora::services::websocket {
 
 using PostToMain = std::function<void(std::function<void()>)>;
 
+// The hub's own bounds: how many connections a page may hold, and how many failed ones it
+// keeps answering for.
+struct HubLimits {
+  LinkLimits link;
+  std::size_t open_connections = 64;      // connecting or open
+  std::size_t failed_connections = 1024;  // remembered after a failure; the oldest go first
+};
+
+// "Too many WebSocket connections: …", for a connect beyond `HubLimits::open_connections`.
+std::string too_many_connections(std::size_t limit);
+
 class SocketHub : public std::enable_shared_from_this<SocketHub> {
  public:
   // `root_certificates_pem`: the only certificates wss connections trust.
   SocketHub(runtime::AsyncRuntime& runtime, bridge::PageSink& page, PostToMain post_to_main,
-            std::string root_certificates_pem);
+            std::string root_certificates_pem, HubLimits limits = {});
 
   // Both answer through `respond` on the main thread. Connect answers only once the
   // connection is in the table, so a send right after it finds the connection.
   void connect(const std::string& url, std::uint32_t channel, SocketOptions options, bridge::Respond respond);
+  // Hands the frame to its connection's own ordered queue; nothing is held while it is
+  // written, so a stalled connection holds up only its own sends.
   void send(std::uint32_t id, OutgoingFrame frame, bridge::Respond respond);
 
+  // Connecting and open connections.
+  std::size_t open_count();
+
  private:
-  std::uint32_t reserve_id();
-  void release_id(std::uint32_t id);
+  // A fresh id counted as connecting, or nullopt when the page holds as many as it may.
+  std::optional<std::uint32_t> reserve_id();
+  void forget_connecting(std::uint32_t id);
   // Made once, at the first wss connection.
   Result<boost::asio::ssl::context*> tls_context();
   void on_open(std::uint32_t id, std::shared_ptr<bridge::Channel> channel, OpenResult result, bridge::Respond respond);
   ReaderEvents reader_events(std::uint32_t id, std::shared_ptr<bridge::Channel> channel);
+  // The connection failed: its link is let go, its id stays known for later sends.
+  void retire(std::uint32_t id);
   void deliver(const std::shared_ptr<bridge::Channel>& channel, bridge::json message);
+  void deliver_bytes(const std::shared_ptr<bridge::Channel>& channel, FrameKind kind, std::string bytes);
   void answer(bridge::Respond respond, bridge::CommandResult result);
 
   runtime::AsyncRuntime& runtime_;
   bridge::PageSink& page_;
   PostToMain post_to_main_;
   std::string root_certificates_pem_;
+  HubLimits limits_;
 
   std::once_flag tls_once_;
   std::unique_ptr<boost::asio::ssl::context> tls_;
   std::string tls_failure_;
 
-  std::mutex ids_mutex_;
-  std::set<std::uint32_t> ids_;  // connecting or in the table
-
-  // The connection table: only touched while `table_gate_` is held.
-  runtime::AsyncGate table_gate_;
-  std::map<std::uint32_t, std::shared_ptr<SocketLink>> table_;
+  // Held only to look up or change the tables, never across I/O.
+  std::mutex mutex_;
+  std::set<std::uint32_t> connecting_;
+  std::map<std::uint32_t, std::shared_ptr<SocketLink>> table_;  // open connections
+  std::map<std::uint32_t, std::string> failed_;                 // id -> what a send answers
+  std::deque<std::uint32_t> failed_order_;                      // oldest first
 };
 
 }  // namespace velmora::services::websocket

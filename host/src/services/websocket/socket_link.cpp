@@ -6,6 +6,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -14,6 +15,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <deque>
 #include <stdexcept>
 #include <type_traits>
 
@@ -30,9 +32,8 @@ namespace ws = boost::beast::websocket;
 using boost::system::error_code;
 using tcp = net::ip::tcp;
 
-// Connecting, TLS and the opening and closing handshakes each get this long; an open
-// connection may stay idle for ever.
-constexpr std::chrono::seconds kHandshakeLimit{30};
+// An open connection may stay idle for ever; the opening handshake (with resolving,
+// connecting and TLS) and each frame written are bounded by the connection's `LinkLimits`.
 constexpr std::size_t kControlPayloadLimit = 125;
 constexpr std::size_t kCloseReasonLimit = 123;
 const std::string kControlTooBig =
@@ -53,19 +54,32 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
   static constexpr bool kSecure = std::is_same_v<Transport, SecureTransport>;
 
   template <class... Args>
-  BeastLink(SocketOptions options, Args&&... args) : ws_(std::forward<Args>(args)...), options_(std::move(options)) {
+  BeastLink(SocketOptions options, LinkLimits limits, Args&&... args)
+      : ws_(std::forward<Args>(args)...),
+        options_(std::move(options)),
+        limits_(limits),
+        write_timer_(ws_.get_executor()) {
     ws_.next_layer().set_limits(options_.max_frame_size, options_.max_message_size);
   }
 
   ws::stream<FrameGuard<Transport>>& stream() { return ws_; }
   const SocketOptions& options() const { return options_; }
+  const LinkLimits& limits() const { return limits_; }
+
+  // Ends the connection at once (its handshake ran out of time); what waits on it fails.
+  void abandon() {
+    error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
 
   void start_reading(ReaderEvents events) override {
     net::dispatch(ws_.get_executor(), [self = this->shared_from_this(), events = std::move(events)]() mutable {
       self->events_ = std::move(events);
       self->ws_.control_callback([raw = self.get()](ws::frame_type kind, beast::string_view payload) {
-        if (kind == ws::frame_type::ping) raw->events_.message(bytes_message(FrameKind::ping, payload));
-        if (kind == ws::frame_type::pong) raw->events_.message(bytes_message(FrameKind::pong, payload));
+        if (kind == ws::frame_type::ping)
+          raw->events_.message(FrameKind::ping, std::string(payload.data(), payload.size()));
+        if (kind == ws::frame_type::pong)
+          raw->events_.message(FrameKind::pong, std::string(payload.data(), payload.size()));
       });
       try {
         self->buffer_.reserve(
@@ -80,7 +94,7 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
   void send(OutgoingFrame frame, std::function<void(Result<void>)> done) override {
     net::dispatch(ws_.get_executor(),
                   [self = this->shared_from_this(), frame = std::move(frame), done = std::move(done)]() mutable {
-                    self->send_now(std::move(frame), std::move(done));
+                    self->enqueue(std::move(frame), std::move(done));
                   });
   }
 
@@ -91,9 +105,9 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
 
   void on_read(error_code ec) {
     if (!ec) {
-      const std::string_view bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
-      events_.message(ws_.got_text() ? text_message(bytes) : bytes_message(FrameKind::binary, bytes));
+      std::string bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
       buffer_.consume(buffer_.size());
+      events_.message(ws_.got_text() ? FrameKind::text : FrameKind::binary, std::move(bytes));
       return read_next();
     }
     ended_ = true;
@@ -108,7 +122,7 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
       if (close_result_) conclude_our_close();
       return;
     }
-    finish_with_failure(failure(ec));
+    finish_with_failure(write_timed_out_ ? kWriteTimedOut : failure(ec));
   }
 
   void on_our_close(error_code ec) {
@@ -140,8 +154,15 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
     beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
-  void send_now(OutgoingFrame frame, std::function<void(Result<void>)> done) {
-    if (close_sent_) return done(Failure{kSendAfterClose});
+  struct QueuedFrame {
+    OutgoingFrame frame;
+    std::function<void(Result<void>)> done;
+    std::uint64_t bytes = 0;  // on the wire
+  };
+
+  // Checks a frame in the order the page sent it and queues it behind the frames before it.
+  void enqueue(OutgoingFrame frame, std::function<void(Result<void>)> done) {
+    if (close_queued_) return done(Failure{kSendAfterClose});
     if (ended_) return done(Failure{failure(net::error::operation_aborted)});
     const bool control = frame.kind == FrameKind::ping || frame.kind == FrameKind::pong;
     if ((control && frame.payload.size() > kControlPayloadLimit) ||
@@ -150,13 +171,53 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
     }
     const std::size_t payload =
         frame.kind == FrameKind::close && frame.close ? 2 + frame.close->reason.size() : frame.payload.size();
-    if (options_.max_write_buffer_size && wire_size(payload) > *options_.max_write_buffer_size) {
-      return done(Failure{"Write buffer is full"});
-    }
+    const std::uint64_t bytes = wire_size(payload);
+    // The options' bound counts every byte not yet written; without one, a frame always fits
+    // an empty queue and the host's own bound keeps a stalled server from piling up memory.
+    const bool full = options_.max_write_buffer_size ? queued_bytes_ + bytes > *options_.max_write_buffer_size
+                                                     : !queue_.empty() && queued_bytes_ + bytes > limits_.queued_bytes;
+    if (full) return done(Failure{"Write buffer is full"});
+    if (frame.kind == FrameKind::close) close_queued_ = true;
+    queued_bytes_ += bytes;
+    queue_.push_back({std::move(frame), std::move(done), bytes});
+    if (!writing_) write_next();
+  }
 
+  void write_next() {
+    if (queue_.empty()) return;
+    writing_ = true;
+    QueuedFrame next = std::move(queue_.front());
+    queue_.pop_front();
+    const std::uint64_t bytes = next.bytes;
+    auto self = this->shared_from_this();
+    write_now(std::move(next.frame), [self, bytes, done = std::move(next.done)](Result<void> sent) mutable {
+      self->queued_bytes_ -= bytes;
+      self->writing_ = false;
+      done(std::move(sent));
+      self->write_next();
+    });
+  }
+
+  // A write the server does not take in time ends the connection: the write and the
+  // reader fail with the same text.
+  void arm_write_timer() {
+    write_timer_.expires_after(limits_.write);
+    write_timer_.async_wait([weak = this->weak_from_this()](error_code ec) {
+      auto self = weak.lock();
+      if (ec || !self) return;
+      self->write_timed_out_ = true;
+      self->abandon();
+    });
+  }
+
+  void write_now(OutgoingFrame frame, std::function<void(Result<void>)> done) {
+    if (ended_) return done(Failure{write_timed_out_ ? kWriteTimedOut : failure(net::error::operation_aborted)});
+    arm_write_timer();
     auto self = this->shared_from_this();
     auto finish = [self, done = std::move(done)](error_code ec) mutable {
-      done(ec ? Result<void>(Failure{self->failure(ec)}) : ok());
+      self->write_timer_.cancel();
+      if (!ec) return done(ok());
+      done(Failure{self->write_timed_out_ ? kWriteTimedOut : self->failure(ec)});
     };
     switch (frame.kind) {
       case FrameKind::text:
@@ -207,8 +268,15 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
  private:
   ws::stream<FrameGuard<Transport>> ws_;
   SocketOptions options_;
+  LinkLimits limits_;
   beast::flat_buffer buffer_;
   ReaderEvents events_;
+  std::deque<QueuedFrame> queue_;   // behind the frame being written
+  std::uint64_t queued_bytes_ = 0;  // of the queue and the frame being written
+  bool writing_ = false;
+  bool close_queued_ = false;  // the page asked for a close frame; nothing may follow it
+  bool write_timed_out_ = false;
+  net::steady_timer write_timer_;
   bool ended_ = false;                  // the reader has stopped
   bool finished_ = false;               // `closed` or `failed` was reported
   bool close_sent_ = false;             // the page sent a close frame
@@ -224,10 +292,20 @@ class Opening : public std::enable_shared_from_this<Opening<Transport>> {
   Opening(std::shared_ptr<BeastLink<Transport>> link, SocketEndpoint endpoint, std::function<void(OpenResult)> done)
       : link_(std::move(link)),
         resolver_(link_->stream().get_executor()),
+        deadline_(link_->stream().get_executor()),
         endpoint_(std::move(endpoint)),
         done_(std::move(done)) {}
 
+  // One deadline for every step of the opening: a server that stalls any of them fails
+  // the connect when the handshake limit has passed since the start, not later.
   void start() {
+    deadline_.expires_after(link_->limits().handshake);
+    deadline_.async_wait([self = this->shared_from_this()](error_code ec) {
+      if (ec || self->finished_) return;
+      self->timed_out_ = true;
+      self->resolver_.cancel();
+      self->link_->abandon();
+    });
     resolver_.async_resolve(endpoint_.host, endpoint_.port,
                             [self = this->shared_from_this()](error_code ec, tcp::resolver::results_type results) {
                               self->on_resolved(ec, std::move(results));
@@ -239,7 +317,6 @@ class Opening : public std::enable_shared_from_this<Opening<Transport>> {
 
   void on_resolved(error_code ec, tcp::resolver::results_type results) {
     if (ec) return fail(ec);
-    transport().expires_after(kHandshakeLimit);
     transport().async_connect(
         results, [self = this->shared_from_this()](error_code ec, const tcp::endpoint&) { self->on_connected(ec); });
   }
@@ -270,10 +347,10 @@ class Opening : public std::enable_shared_from_this<Opening<Transport>> {
   }
 
   void upgrade() {
-    transport().expires_never();
     auto& stream = link_->stream();
     const SocketOptions& options = link_->options();
-    stream.set_option(ws::stream_base::timeout{kHandshakeLimit, ws::stream_base::none(), false});
+    // The stream's own bound serves the closing handshake; the opening one has the deadline.
+    stream.set_option(ws::stream_base::timeout{link_->limits().handshake, ws::stream_base::none(), false});
     stream.set_option(ws::stream_base::decorator([headers = options.headers](ws::request_type& request) {
       request.erase(beast::http::field::user_agent);
       for (const auto& [name, value] : headers) request.set(name, value);
@@ -285,19 +362,30 @@ class Opening : public std::enable_shared_from_this<Opening<Transport>> {
     stream.async_handshake(answer_, endpoint_.host_header, endpoint_.target,
                            [self = this->shared_from_this()](error_code ec) {
                              if (ec) return self->fail(ec);
-                             self->done_(std::shared_ptr<SocketLink>(self->link_));
+                             self->finish(std::shared_ptr<SocketLink>(self->link_));
                            });
   }
 
   void fail(error_code ec) {
+    if (timed_out_) return finish(Failure{link_->failure(beast::error::timeout)});
     FailureDetail detail;
     if (ec == ws::error::upgrade_declined) detail.http_status = status_text(answer_.result_int(), answer_.reason());
-    if (ec == net::error::invalid_argument) return done_(Failure{"URL error: the host name cannot be checked"});
-    done_(Failure{link_->failure(ec, std::move(detail))});
+    if (ec == net::error::invalid_argument) return finish(Failure{"URL error: the host name cannot be checked"});
+    finish(Failure{link_->failure(ec, std::move(detail))});
+  }
+
+  void finish(OpenResult result) {
+    if (finished_) return;
+    finished_ = true;
+    deadline_.cancel();
+    done_(std::move(result));
   }
 
   std::shared_ptr<BeastLink<Transport>> link_;
   tcp::resolver resolver_;
+  net::steady_timer deadline_;
+  bool finished_ = false;
+  bool timed_out_ = false;
   SocketEndpoint endpoint_;
   ws::response_type answer_;
   std::function<void(OpenResult)> done_;
@@ -305,16 +393,18 @@ class Opening : public std::enable_shared_from_this<Opening<Transport>> {
 
 }  // namespace
 
+const std::string kWriteTimedOut = "IO error: the server stopped taking data (writing timed out)";
+
 void open_link(net::io_context& io, net::ssl::context* tls, SocketEndpoint endpoint, SocketOptions options,
-               std::function<void(OpenResult)> done) {
+               LinkLimits limits, std::function<void(OpenResult)> done) {
   auto strand = net::make_strand(io);
   if (endpoint.secure) {
     if (!tls) return done(Failure{"TLS error: no root certificates are available"});
-    auto link = std::make_shared<BeastLink<SecureTransport>>(std::move(options), strand, *tls);
+    auto link = std::make_shared<BeastLink<SecureTransport>>(std::move(options), limits, strand, *tls);
     auto opening = std::make_shared<Opening<SecureTransport>>(std::move(link), std::move(endpoint), std::move(done));
     return net::dispatch(strand, [opening] { opening->start(); });
   }
-  auto link = std::make_shared<BeastLink<PlainTransport>>(std::move(options), strand);
+  auto link = std::make_shared<BeastLink<PlainTransport>>(std::move(options), limits, strand);
   auto opening = std::make_shared<Opening<PlainTransport>>(std::move(link), std::move(endpoint), std::move(done));
   net::dispatch(strand, [opening] { opening->start(); });
 }

@@ -4,6 +4,8 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,16 +20,31 @@ namespace velmora::services::websocket {
 
 // What the reader yields, in the order received. After `closed` or `failed` nothing follows.
 struct ReaderEvents {
-  std::function<void(bridge::json message)> message;          // a received frame as `SocketMessage`
+  // A received text, binary, ping or pong frame: the text, or the bytes.
+  std::function<void(FrameKind kind, std::string payload)> message;
   std::function<void(std::optional<CloseInfo> info)> closed;  // the server's close frame
   std::function<void(std::string failure)> failed;            // the connection failed while receiving
 };
+
+// The bounds of one connection's own work; a connection that exceeds one fails alone.
+struct LinkLimits {
+  // Resolving, connecting, TLS and the opening handshake together.
+  std::chrono::milliseconds handshake{30000};
+  // How long the server may take to accept one frame; then the connection fails.
+  std::chrono::milliseconds write{30000};
+  // Bytes waiting behind the frame being written, when the options set no write buffer bound.
+  std::uint64_t queued_bytes = 256ull * 1024 * 1024;
+};
+
+// "IO error: …" of a connection whose server stopped taking frames.
+extern const std::string kWriteTimedOut;
 
 class SocketLink {
  public:
   virtual ~SocketLink() = default;
   virtual void start_reading(ReaderEvents events) = 0;
-  // Sends one frame and flushes it; `done` receives the outcome.
+  // Queues one frame behind those sent before it, writes and flushes it; `done` receives
+  // the outcome. Sends of one connection go out in order; a connection never waits for another.
   virtual void send(OutgoingFrame frame, std::function<void(Result<void>)> done) = 0;
 };
 
@@ -37,7 +54,7 @@ using OpenResult = Result<std::shared_ptr<SocketLink>>;
 // `tls` and the certificate against the host name) and the opening handshake with the
 // options' headers and limits. `done` receives the open link or the failure text.
 void open_link(boost::asio::io_context& io, boost::asio::ssl::context* tls, SocketEndpoint endpoint,
-               SocketOptions options, std::function<void(OpenResult)> done);
+               SocketOptions options, LinkLimits limits, std::function<void(OpenResult)> done);
 
 // A TLS client context that trusts exactly the PEM certificates given.
 std::unique_ptr<boost::asio::ssl::context> make_tls_context(std::string_view root_certificates_pem);

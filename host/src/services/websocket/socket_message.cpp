@@ -116,6 +116,8 @@ json bytes_message(FrameKind kind, std::string_view bytes) {
   return json{{"type", kind_name(kind)}, {"data", byte_array(bytes)}};
 }
 
+json bytes_envelope(FrameKind kind) { return json{{"type", kind_name(kind)}, {"data", nullptr}}; }
+
 json close_message(const std::optional<CloseInfo>& info) {
   if (!info) return json{{"type", "Close"}, {"data", nullptr}};
   return json{{"type", "Close"}, {"data", {{"code", info->code}, {"reason", info->reason}}}};

@@ -29,6 +29,8 @@ struct OutgoingFrame {
 // Frames received from the server, as the page receives them.
 bridge::json text_message(std::string_view text);
 bridge::json bytes_message(FrameKind kind, std::string_view bytes);  // Binary, Ping or Pong
+// The same message with its data still to fill in: the bytes cross to the page on their own.
+bridge::json bytes_envelope(FrameKind kind);
 bridge::json close_message(const std::optional<CloseInfo>& info);
 
 }  // namespace velmora::services::websocket

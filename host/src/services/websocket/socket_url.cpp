@@ -3,8 +3,25 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
 #include <cctype>
+#include <cstdint>
+#include <optional>
 
 namespace velmora::services::websocket {
+
+namespace {
+
+// The decimal port 0-65535 (leading zeros allowed), or nullopt.
+std::optional<std::uint16_t> port_number(std::string_view digits) {
+  std::uint32_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 0xffff) return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
 
 Result<SocketEndpoint> parse_socket_url(std::string_view text) {
   auto parsed = boost::urls::parse_uri(text);
@@ -28,8 +45,10 @@ Result<SocketEndpoint> parse_socket_url(std::string_view text) {
   for (char& c : endpoint.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string default_port = endpoint.secure ? "443" : "80";
   if (url.has_port() && !url.port().empty()) {
-    if (url.port_number() == 0 && url.port() != "0") return Failure{"URL error: invalid port number"};
-    endpoint.port = std::to_string(url.port_number());
+    // Read from the digits: the parser's port number wraps above 65535.
+    const auto port = port_number(url.port());
+    if (!port) return Failure{"URL error: invalid port number"};
+    endpoint.port = std::to_string(*port);
   } else {
     endpoint.port = default_port;
   }
