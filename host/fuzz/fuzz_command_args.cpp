@@ -59,24 +59,26 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> all{
       {"write_json", {{"filename", Kind::kText}, {"data", Kind::kText}}},
       {"set_size", {{"width", Kind::kU32}, {"height", Kind::kI32}, {"resizable", Kind::kBool}}},
-      {"connect", {{"url", Kind::kText}, {"label", Kind::kOptionalText}, {"config", Kind::kObject}, {"extra", Kind::kAny}}},
+      {"connect",
+       {{"url", Kind::kText}, {"label", Kind::kOptionalText}, {"config", Kind::kObject}, {"extra", Kind::kAny}}},
   };
   return all;
 }
 
 HandlerTable handlers() {
   HandlerTable table;
-  add_command(table, "write_json", {"filename", "data"},
-              [](const std::string& filename, const std::string& data) { return json::array({filename, data}); });
+  add_command(table, "write_json", {"filename", "data"}, [](const std::string& filename, const std::string& data) {
+    return json::array({filename, data});
+  });
   add_command(table, "set_size", {"width", "height", "resizable"},
               [](std::uint32_t width, std::int32_t height, bool resizable) {
                 return json::array({width, height, resizable});
               });
-  add_command(table, "connect", {"url", "label", "config", "extra"},
-              [](const std::string& url, const std::optional<std::string>& label, const JsonObject& config,
-                 const json& extra) {
-                return json::array({url, label ? json(*label) : json(), config.value, extra});
-              });
+  add_command(
+      table, "connect", {"url", "label", "config", "extra"},
+      [](const std::string& url, const std::optional<std::string>& label, const JsonObject& config, const json& extra) {
+        return json::array({url, label ? json(*label) : json(), config.value, extra});
+      });
   return table;
 }
 
