@@ -9,11 +9,14 @@ add_test(NAME sanitize.build
   COMMAND "${CMAKE_SOURCE_DIR}/scripts/sanitize-build" "${VELMORA_SANITIZE_DIR}" "${VELMORA_DEPLOY}")
 set_tests_properties(sanitize.build PROPERTIES FIXTURES_SETUP sanitized TIMEOUT 1800)
 
-add_test(NAME sanitize.host_tests COMMAND "${VELMORA_SANITIZE_DIR}/host/tests/host_tests")
-set_tests_properties(sanitize.host_tests PROPERTIES
-  FIXTURES_REQUIRED sanitized
-  TIMEOUT 900
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/host/tests/lsan.supp:print_suppressions=0")
+# Through `cmake -E env`: the sanitized binary exists only once the fixture has run.
+add_test(NAME sanitize.host_tests
+  COMMAND ${CMAKE_COMMAND} -E env
+          "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+          "UBSAN_OPTIONS=print_stacktrace=1"
+          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/host/tests/lsan.supp"
+          "${VELMORA_SANITIZE_DIR}/host/tests/host_tests")
+set_tests_properties(sanitize.host_tests PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 900)
 
 foreach(target IN LISTS VELMORA_FUZZ_TARGETS)
   add_test(NAME fuzz.${target}
