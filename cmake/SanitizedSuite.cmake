@@ -14,7 +14,6 @@ add_test(NAME sanitize.host_tests
   COMMAND ${CMAKE_COMMAND} -E env
           "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
           "UBSAN_OPTIONS=print_stacktrace=1"
-          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/host/tests/lsan.supp"
           "${VELMORA_SANITIZE_DIR}/host/tests/host_tests")
 set_tests_properties(sanitize.host_tests PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 900)
 
