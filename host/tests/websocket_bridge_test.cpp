@@ -195,7 +195,7 @@ TEST_F(WebSocketBridge, OddHandshakeAnswersFailConnect) {
        "WebSocket protocol error: "},
   };
   for (const auto& [answer, failure] : cases) {
-    TestSocketServer server([&answer](ServerConnection& c) {
+    TestSocketServer server([&answer = answer](ServerConnection& c) {
       c.write_raw(answer);
       c.receive();
     });

@@ -127,6 +127,27 @@ test('switches send a text, close with a code and reason, or drop the connection
   assert.deepEqual((await post('/__test/events/send', { text: 'nobody' })).body, { sent: 0 });
 });
 
+test('a flood sends its numbered texts complete and in order to the chosen connection', async () => {
+  const flooded = await openSocket();
+  const spared = await openSocket();
+  const { connections } = await eventsLog();
+  const texts = [];
+  flooded.on('message', (data) => texts.push(String(data)));
+  let sparedGot = 0;
+  spared.on('message', () => (sparedGot += 1));
+
+  assert.deepEqual((await post('/__test/events/flood', { count: 5000, prefix: 'm', connection: connections[0].id })).body, {
+    sent: 1,
+  });
+  await until(() => texts.length >= 5000, 'the flood');
+  assert.deepEqual(texts, Array.from({ length: 5000 }, (_, i) => `m${i}`));
+  assert.equal(sparedGot, 0);
+
+  for (const body of [{ count: 0 }, { count: 1.5 }, { count: 1_000_001 }, { count: 3, prefix: 7 }]) {
+    assert.equal((await post('/__test/events/flood', body)).status, 400, JSON.stringify(body));
+  }
+});
+
 test('control requests are checked, and reset ends connections and empties the log', async () => {
   const refused = [
     ['/__test/events/send', { text: 5 }],

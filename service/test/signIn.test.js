@@ -20,6 +20,14 @@ async function me(accessToken) {
 const outbox = async () => (await (await fetch(`${svc.base}/__test/outbox`)).json()).messages;
 const redirect = 'http://127.0.0.1:47380/site/auth/email';
 
+test('the issued-token list names what sign-in and the test route issued', async () => {
+  const before = new Set((await (await fetch(`${svc.base}/__test/tokens/issued`)).json()).tokens);
+  const signedIn = (await post('/api/app2/auth/login', { username: 'mira', password: 'mira-premium' })).body;
+  const minted = (await post('/__test/tokens', { username: 'demo' })).body;
+  const after = (await (await fetch(`${svc.base}/__test/tokens/issued`)).json()).tokens.filter((t) => !before.has(t));
+  assert.deepEqual(new Set(after), new Set([signedIn.accessToken, signedIn.refreshToken, minted.accessToken, minted.refreshToken]));
+});
+
 test('password sign-in gives a working token pair to each demo account', async () => {
   for (const [username, password] of [['demo', 'velmora-demo'], ['mira', 'mira-premium'], ['sora', 'sora-lapsed']]) {
     const { status, body } = await post('/api/app2/auth/login', { username, password });

@@ -74,6 +74,20 @@ test('custom lifetimes, including 0 for an already expired token', () => {
   assert.deepEqual(store.rotateRefresh(refreshToken), { problem: 'expired' });
 });
 
+test('every issued token stays listed, through renewal, rotation, expiry and revocation', () => {
+  const { store, clock } = storeWithClock();
+  const first = store.issueTokens(mira);
+  const renewed = store.renewAccess(first.refreshToken).accessToken;
+  const rotated = store.rotateRefresh(first.refreshToken).tokens;
+  clock.t += REFRESH_LIFETIME_MS;
+  store.revokeAll();
+  assert.deepEqual(
+    new Set(store.issuedTokens()),
+    new Set([first.accessToken, first.refreshToken, renewed, rotated.accessToken, rotated.refreshToken]),
+  );
+  assert.equal(store.issuedTokens().length, 5);
+});
+
 test('revokeAll ends every session', () => {
   const { store } = storeWithClock();
   const { accessToken, refreshToken } = store.issueTokens(mira);

@@ -33,6 +33,7 @@ const newToken = (prefix) => `${prefix}.${randomBytes(32).toString('base64url')}
 export function createTokenStore({ now = Date.now } = {}) {
   const access = new Map(); // token -> { user, expiresAt }
   const refresh = new Map(); // token -> { user, expiresAt, retiredAt }
+  const issued = []; // every token ever issued, so tests can look for them where they must not be
 
   function sweep() {
     const t = now();
@@ -43,6 +44,7 @@ export function createTokenStore({ now = Date.now } = {}) {
   function issueAccess(user, lifetimeMs) {
     const token = newToken('at');
     access.set(token, { user, expiresAt: now() + lifetimeMs });
+    issued.push(token);
     return token;
   }
 
@@ -53,6 +55,7 @@ export function createTokenStore({ now = Date.now } = {}) {
     sweep();
     const refreshToken = newToken('rt');
     refresh.set(refreshToken, { user, expiresAt: now() + refreshLifetimeMs, retiredAt: null });
+    issued.push(refreshToken);
     return { accessToken: issueAccess(user, accessLifetimeMs), refreshToken };
   }
 
@@ -93,7 +96,10 @@ export function createTokenStore({ now = Date.now } = {}) {
     refresh.clear();
   }
 
-  return { issueTokens, verifyAccess, rotateRefresh, renewAccess, revokeAll };
+  /** Every access and refresh token issued, in order; expiry and revocation leave them listed. */
+  const issuedTokens = () => issued.slice();
+
+  return { issueTokens, verifyAccess, rotateRefresh, renewAccess, revokeAll, issuedTokens };
 }
 
 // The service's one store; other areas (the events socket) check tokens here.
@@ -104,3 +110,4 @@ export const verifyAccess = (token) => store.verifyAccess(token);
 export const rotateRefresh = (token) => store.rotateRefresh(token);
 export const renewAccess = (token) => store.renewAccess(token);
 export const revokeAllTokens = () => store.revokeAll();
+export const issuedTokens = () => store.issuedTokens();

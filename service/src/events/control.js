@@ -3,8 +3,13 @@
 //   POST /__test/events/send  {"text", "connection"?}            -> {sent: n}
 //   POST /__test/events/close {"code", "reason", "connection"?}  -> {closed: n}
 //   POST /__test/events/drop  {"connection"?}   -> {dropped: n}: TCP ends without a close frame
+//   POST /__test/events/flood {"count", "prefix"?, "connection"?} -> {sent: n}: each connection
+//        gets the texts "<prefix>0" … "<prefix><count-1>" in that order ("prefix" defaults to "")
 // Without "connection" the action applies to every open connection.
 import { sendJson, parseJsonBody, HttpError } from '../http.js';
+
+// The most texts one flood request sends to a connection.
+const MAX_FLOOD = 1_000_000;
 
 function readRequest(body) {
   const request = body.length === 0 ? {} : parseJsonBody(body);
@@ -29,6 +34,21 @@ export function registerEventsControl(router, events) {
     if (typeof request.text !== 'string') throw new HttpError(400, '"text" must be a string');
     const open = events.targets(request.connection);
     for (const c of open) c.socket.send(request.text);
+    sendJson(res, 200, { sent: open.length });
+  });
+
+  router.post('/__test/events/flood', ({ res, body }) => {
+    const request = readRequest(body);
+    if (!Number.isInteger(request.count) || request.count < 1 || request.count > MAX_FLOOD) {
+      throw new HttpError(400, `"count" must be a whole number from 1 to ${MAX_FLOOD}`);
+    }
+    const prefix = request.prefix ?? '';
+    if (typeof prefix !== 'string') throw new HttpError(400, '"prefix" must be a string');
+    const open = events.targets(request.connection);
+    // The socket queues what it cannot write yet, so the texts leave in order.
+    for (const c of open) {
+      for (let i = 0; i < request.count; i += 1) c.socket.send(`${prefix}${i}`);
+    }
     sendJson(res, 200, { sent: open.length });
   });
 

@@ -2,13 +2,17 @@
 // without the login screen and answers {accessToken, refreshToken}.
 // Optional "accessLifetimeMs" / "refreshLifetimeMs" (0 = already expired)
 // let tests start from an expired session.
+// GET /__test/tokens/issued answers {"tokens": [...]}: every access and refresh token the
+// service issued since it started (sign-ins, renewals, rotations and this route alike).
 import { sendJson, parseJsonBody, HttpError } from '../http.js';
-import { issueTokens } from '../auth/tokens.js';
+import { issueTokens, issuedTokens } from '../auth/tokens.js';
 import { findUserByName, demoUsernames } from '../users/demoUsers.js';
 
 const lifetimeKeys = ['accessLifetimeMs', 'refreshLifetimeMs'];
 
 export function register(router) {
+  router.get('/__test/tokens/issued', ({ res }) => sendJson(res, 200, { tokens: issuedTokens() }));
+
   router.post('/__test/tokens', ({ res, body }) => {
     const request = parseJsonBody(body);
     if (request === null || typeof request !== 'object' || Array.isArray(request)) {
