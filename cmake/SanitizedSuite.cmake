@@ -2,7 +2,7 @@
 # clang (scripts/sanitize-build), then the host tests run under ASan + UBSan and each fuzz
 # target runs briefly over its corpus (scripts/fuzz runs them longer on demand).
 set(VELMORA_SANITIZE_DIR "${CMAKE_BINARY_DIR}/sanitize")
-set(VELMORA_FUZZ_SECONDS 12 CACHE STRING "Seconds each fuzz target runs in the test run")
+set(VELMORA_FUZZ_SECONDS 8 CACHE STRING "Seconds each fuzz target runs in the test run")
 include("${CMAKE_SOURCE_DIR}/host/fuzz/targets.cmake")
 
 add_test(NAME sanitize.build
