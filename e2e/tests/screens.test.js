@@ -306,8 +306,22 @@ for (const { width, bottomRow } of NARROW) {
     assert.ok(near((time.top + time.bottom) / 2, row.top + 25, 1), 'its centre 25 under the top of its row');
     await assertApart(session, '.footer_ui_row:not(.bottom_row) .f_ui_btn, .footer_ui_row:not(.bottom_row) .time_time', options);
     const shown = await inFrame(session, "return [...document.querySelectorAll('.no350')].filter((e) => e.getClientRects().length > 0).length;");
-    if (bottomRow) assert.ok(shown > 0, 'the bottom row keeps its controls');
-    else assert.equal(shown, 0, 'the bottom row shows none of its controls');
+    if (bottomRow) {
+      assert.ok(shown > 0, 'the bottom row keeps its controls');
+      // Each control keeps one line and can be brought fully into view (the row scrolls).
+      const controls = await inFrame(session, `
+        return [...document.querySelectorAll('.bottom_row .no350')].map((e) => {
+          e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+          const r = e.getBoundingClientRect();
+          const label = e.querySelector('p');
+          return { text: e.textContent.trim(), left: r.left, right: r.right,
+                   labelHeight: label ? label.getBoundingClientRect().height : 0 };
+        });`);
+      for (const c of controls) {
+        assert.ok(c.left >= -0.5 && c.right <= width + 0.5, `"${c.text}" can be seen whole: ${c.left}–${c.right}`);
+        assert.ok(c.labelHeight < 30, `"${c.text}" keeps its label on one line (${c.labelHeight} px high)`);
+      }
+    } else assert.equal(shown, 0, 'the bottom row shows none of its controls');
   });
 }
 
