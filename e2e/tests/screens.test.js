@@ -77,6 +77,11 @@ desktop.test('login screen', async ({ session }) => {
 desktop.test('home page: frame, navigation on hover, cards', async ({ session }) => {
   await signInWithSession(session, desktop.service, 'mira');
   await waitForHomeCards(session, 6, { busy: false });
+  // The icon font is served: however late its stylesheet arrives, the icons are drawn by it.
+  await waitUntil(() => session.executeScript("return !document.documentElement.classList.contains('icon-font-missing');"), {
+    timeout: 10000,
+    message: 'the icon font in use',
+  });
   await assertFrame(session);
   await saveScreen(session, 'home');
 
