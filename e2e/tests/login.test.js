@@ -152,8 +152,14 @@ desktop.test('a refresh cookie and a cached user show the pages before users/me 
     // The cached record is on screen while the service still holds its answer back.
     assert.equal(await textOf(session, '.nav-user-info-info'), '1 уровень');
     assert.equal(await session.executeScript("return document.querySelector('.auth_container');"), null);
-    const asked = await svc.requests('?method=GET&path=/api/users/me');
-    assert.equal(asked.length, 1, 'users/me has been asked');
+    // The request may leave a moment after the cached record is drawn; its answer is 12 s away.
+    let asked = [];
+    await waitUntil(
+      async () => (asked = await svc.requests('?method=GET&path=/api/users/me')).length > 0,
+      { timeout: 5000, message: 'users/me to be asked' },
+    );
+    assert.equal(asked.length, 1, 'users/me has been asked once');
+    assert.equal((await textOf(session, '.nav-user-info-info')), '1 уровень', 'still the cached record');
     assert.equal(asked[0].headers.authorization, `Bearer ${accessToken}`);
 
     await waitUntil(async () => (await textOf(session, '.nav-user-info-info')) === '12 уровень', {
