@@ -8,5 +8,9 @@ endif()
 
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O0 -gline-tables-only")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 -gline-tables-only")
-add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# No vptr check: the engine's libraries release objects through shared_ptr code that the
+# dynamic linker binds to this tree's instrumented copy, on objects whose type information
+# that copy cannot see, so every such release would be reported.
+add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=vptr -fno-sanitize-recover=all
+                    -fno-omit-frame-pointer)
 add_link_options(-fsanitize=address,undefined)

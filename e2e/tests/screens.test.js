@@ -211,6 +211,26 @@ desktop.test('settings page', async ({ session }) => {
     'padding-top': '10px',
     'padding-left': '16px',
   });
+  // Text fields are 70 % of their column, wide enough for their placeholders.
+  const fields = await session.executeScript(`
+    return [...document.querySelectorAll('.settings-value-input')].map((input) => {
+      const probe = document.createElement('span');
+      const style = getComputedStyle(input);
+      probe.style.font = style.font;
+      probe.style.whiteSpace = 'pre';
+      probe.textContent = input.placeholder;
+      document.body.append(probe);
+      const text = probe.getBoundingClientRect().width;
+      probe.remove();
+      const box = input.getBoundingClientRect().width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      return { placeholder: input.placeholder, width: input.getBoundingClientRect().width,
+               column: input.parentElement.getBoundingClientRect().width, text, box };
+    });`);
+  assert.ok(fields.length >= 3, 'the password and gift-code fields are there');
+  for (const f of fields) {
+    assert.ok(near(f.width, f.column * 0.7, 1), `"${f.placeholder}": ${f.width} of a ${f.column} column`);
+    assert.ok(f.text <= f.box, `"${f.placeholder}" fits its field (${f.text} of ${f.box})`);
+  }
 });
 
 desktop.test('player: controls, settings menu, quality panel, skip module', async ({ session }) => {
