@@ -47,8 +47,18 @@ async function assertApart(session, css, { frame = null } = {}) {
   }
 }
 
+// The icon font is served: however late its stylesheet arrives (as at a first start), the
+// icons end up drawn by it rather than shown as their names.
+async function iconFontInUse(session) {
+  await waitUntil(() => session.executeScript("return !document.documentElement.classList.contains('icon-font-missing');"), {
+    timeout: 10000,
+    message: 'the icon font in use',
+  });
+}
+
 desktop.test('login screen', async ({ session }) => {
   await session.waitForElement('.auth_container .auth-enter-button', { timeout: 20000 });
+  await iconFontInUse(session);
   // The form grows in 1.5 s after the start, over 0.65 s.
   await waitUntil(async () => (await measure(session, '.auth_container_2', ['opacity'])).style.opacity === '1', {
     message: 'the form to grow in',
@@ -77,11 +87,7 @@ desktop.test('login screen', async ({ session }) => {
 desktop.test('home page: frame, navigation on hover, cards', async ({ session }) => {
   await signInWithSession(session, desktop.service, 'mira');
   await waitForHomeCards(session, 6, { busy: false });
-  // The icon font is served: however late its stylesheet arrives, the icons are drawn by it.
-  await waitUntil(() => session.executeScript("return !document.documentElement.classList.contains('icon-font-missing');"), {
-    timeout: 10000,
-    message: 'the icon font in use',
-  });
+  await iconFontInUse(session);
   await assertFrame(session);
   await saveScreen(session, 'home');
 
