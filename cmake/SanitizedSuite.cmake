@@ -9,11 +9,13 @@ add_test(NAME sanitize.build
   COMMAND "${CMAKE_SOURCE_DIR}/scripts/sanitize-build" "${VELMORA_SANITIZE_DIR}" "${VELMORA_DEPLOY}")
 set_tests_properties(sanitize.build PROPERTIES FIXTURES_SETUP sanitized TIMEOUT 1800)
 
-# Through `cmake -E env`: the sanitized binary exists only once the fixture has run.
+# Through `cmake -E env`: the sanitized binary exists only once the fixture has run. The
+# crash trial's 100 kills run in the plain build; here 10 (unoptimised, each takes seconds).
 add_test(NAME sanitize.host_tests
   COMMAND ${CMAKE_COMMAND} -E env
           "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
           "UBSAN_OPTIONS=print_stacktrace=1"
+          "VELMORA_CRASH_RUNS=10"
           "${VELMORA_SANITIZE_DIR}/host/tests/host_tests")
 set_tests_properties(sanitize.host_tests PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 900)
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -107,7 +108,8 @@ TEST_F(JsonStoreTest, AnInterruptedWriteLeavesTheOldDocument) {
     setrlimit(RLIMIT_FSIZE, &limit);
     auto result = s.write("local-storage.json", std::string(100000, 'x'));
     std::fprintf(stderr, "%s", result.error().c_str());
-    std::exit(result.has_value() ? 0 : 3);
+    // Straight out: exit handlers (a leak checker's, say) would add to the text checked.
+    std::_Exit(result.has_value() ? 0 : 3);
   };
   EXPECT_EXIT(write_until_the_limit(), ::testing::ExitedWithCode(3), "^File too large \\(os error 27\\)$");
   EXPECT_EQ(s.read("local-storage.json").value(), old_text);

@@ -457,7 +457,8 @@ TEST_F(WebSocketBridge, AStalledServerHoldsUpOnlyItsOwnConnection) {
   });
   const ReleaseOnExit releaser{hold};
   HubLimits limits;
-  limits.link.write = std::chrono::milliseconds(1000);
+  // Long enough for the steps below to finish first even in a sanitized, unoptimised build.
+  limits.link.write = std::chrono::milliseconds(5000);
   auto quick = std::make_shared<SocketHub>(runtime, page, main.poster(), "", limits);
   bridge::Service on = websocket_service(quick);
 
