@@ -16,14 +16,7 @@ async function get(path, token) {
   return { status: res.status, body: await res.json() };
 }
 
-async function tokenOf(username) {
-  const res = await fetch(`${svc.base}/__test/tokens`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ username }),
-  });
-  return (await res.json()).accessToken;
-}
+const tokenOf = (username) => svc.accessToken(username);
 
 describe('episodes/anime/<id>', () => {
   test('lists the episodes by number, each with its translations', async () => {

@@ -12,7 +12,7 @@ beforeEach(() => svc.reset());
 
 // A client signed in as `username` (or anonymous for null): call(method, path) -> { status, body }.
 async function as(username) {
-  const token = username === null ? null : (await svc.post('/__test/tokens', { username })).body.accessToken;
+  const token = username === null ? null : await svc.accessToken(username);
   return async (method, path) => {
     const res = await fetch(`${svc.base}${path}`, { method, headers: token ? { authorization: `Bearer ${token}` } : {} });
     return { status: res.status, body: await res.json() };

@@ -12,7 +12,7 @@ before(async () => {
 after(() => svc.close());
 beforeEach(() => svc.reset());
 
-const token = async (username) => (await svc.post('/__test/tokens', { username })).body.accessToken;
+const token = (username) => svc.accessToken(username);
 
 async function openSocket(username) {
   const ws = new WebSocket(`${svc.base.replace('http:', 'ws:')}/api/events/ws/connect`, {

@@ -16,14 +16,7 @@ async function get(path, token) {
   return { status: res.status, body: await res.json() };
 }
 
-async function tokenOf(username, extra = {}) {
-  const res = await fetch(`${svc.base}/__test/tokens`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ username, ...extra }),
-  });
-  return (await res.json()).accessToken;
-}
+const tokenOf = (username, extra = {}) => svc.accessToken(username, extra);
 
 const uploadsPath = (episode, translation, titleId = 1) =>
   `/sources/kodik/additional/${titleId}/${episode}?translation=${encodeURIComponent(translation)}&alt=`;

@@ -12,7 +12,7 @@ before(async () => {
 after(() => svc.close());
 beforeEach(() => svc.reset());
 
-const token = async (username) => (await svc.post('/__test/tokens', { username })).body.accessToken;
+const token = (username) => svc.accessToken(username);
 
 // Sends the form the client sends: one file in the field "upload".
 async function upload(kind, bytes, { username = 'demo', field = 'upload', type = 'application/octet-stream', base = svc.base } = {}) {
