@@ -1,4 +1,5 @@
 import { useDispatch } from 'react-redux';
+import { pressable } from '../../components/pressable/pressable.js';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 
@@ -18,7 +19,7 @@ export function EpisodeList({ anime, episodes, loading }) {
     dispatch(setPage('player'));
   };
   return episodes.map((episode, index) => (
-    <div key={episode.ID ?? index} className="immersive-list-anime-page-episodes-episode" onClick={() => open(episode)}>
+    <div key={episode.ID ?? index} className="immersive-list-anime-page-episodes-episode" {...pressable(() => open(episode))}>
       <div className="immersive-list-anime-page-episodes-episode-index">{index + 1}</div>
       <div className="immersive-list-anime-page-episodes-episode-info">
         <div className="immersive-list-anime-page-episodes-episode-title">{episode.number} эпизод</div>
