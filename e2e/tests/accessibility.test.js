@@ -7,6 +7,7 @@ import { useDesktop } from '../lib/fixture.js';
 import { axeViolations, keyboardWalk } from '../lib/axe.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { dispatch, openTitleById, signInWithSession, waitForHomeCards } from './support/catalogueSession.js';
+import { openEpisode, showControls, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true });
 
@@ -71,3 +72,18 @@ desktop.test('login, home, title, search, friends, profile and settings screens'
   await openPage(session, 'settings', { username: 'mira' }, '.page-settings');
   await checkScreen(session, 'settings');
 }, { timeout: 240000 });
+
+desktop.test('player screen, with its settings menu open', async ({ session }) => {
+  await openEpisode(session, desktop.service); // mira: Premium, no dialog over the player
+  await waitForPlayback(session, { past: 1 });
+  await showControls(session);
+  await checkScreen(session, 'player');
+
+  // The menu from the keyboard: Enter on its button opens it, its entries are controls too.
+  const settings = await session.findElement('.settings_button');
+  await session.executeScript('arguments[0].focus();', [settings]);
+  await session.performActions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: '\uE007' }, { type: 'keyUp', value: '\uE007' }] }]);
+  await session.waitForElement('.settings.video_obj .video_obj_content.menu', { timeout: 5000 });
+  await showControls(session);
+  await checkScreen(session, 'player menu');
+}, { timeout: 180000 });
