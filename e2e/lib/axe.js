@@ -33,7 +33,7 @@ export async function axeViolations(session) {
  * (an element drawn with the pointer cursor, shown and taking the pointer) and the keyboard
  * control that stands for it (itself, an ancestor or a descendant that takes focus), then
  * presses Tab `presses` times and Shift+Tab as often, recording each element focused with its
- * ring and accessible name. Answers { mouseOnly, forward, backward, controls }.
+ * ring and accessible name. Answers { mouseOnly, controls: [{ id, html }], icons, forward, backward }.
  */
 export async function keyboardWalk(session, { presses } = {}) {
   await injectAxe(session);
@@ -68,8 +68,12 @@ export async function keyboardWalk(session, { presses } = {}) {
       document.addEventListener('focusin', window.__walkListener);
     }
     document.activeElement?.blur();
-    return { mouseOnly, count: keyboard.length, icons: [...document.querySelectorAll('.material-symbols-rounded')].map((i) => i.textContent.trim()) };`);
-  const count = presses ?? controls.count + 3;
+    return {
+      mouseOnly,
+      controls: keyboard.map((e) => ({ id: e.dataset.kb, html: e.outerHTML.slice(0, 100) })),
+      icons: [...document.querySelectorAll('.material-symbols-rounded')].map((i) => i.textContent.trim()),
+    };`);
+  const count = presses ?? controls.controls.length + 3;
   const tab = (shift) => {
     const keys = [];
     if (shift) keys.push({ type: 'keyDown', value: '\uE008' });

@@ -25,12 +25,9 @@ async function checkScreen(session, screen) {
   const walk = await keyboardWalk(session);
   assert.deepEqual(walk.mouseOnly, [], `${screen}: controls the keyboard cannot reach`);
   const reached = new Set(walk.forward.map((f) => f.id));
-  assert.equal(reached.size >= walk.count, true, `${screen}: Tab reached ${reached.size} of ${walk.count} controls`);
-  assert.deepEqual(
-    new Set(walk.backward.map((f) => f.id)),
-    reached,
-    `${screen}: Shift+Tab reaches the same controls`,
-  );
+  assert.deepEqual(walk.controls.filter((c) => !reached.has(c.id)), [], `${screen}: controls Tab does not reach`);
+  const reachedBack = new Set(walk.backward.map((f) => f.id));
+  assert.deepEqual(walk.controls.filter((c) => !reachedBack.has(c.id)), [], `${screen}: controls Shift+Tab does not reach`);
   const icons = new Set(walk.icons);
   for (const focused of walk.forward) {
     assert.ok(focused.ring, `${screen}: no focus ring on ${focused.html}`);

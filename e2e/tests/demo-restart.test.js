@@ -18,7 +18,7 @@ const desktop = useDesktop();
 
 const friendsHeading = (session) =>
   session.executeScript(
-    "return [...document.querySelectorAll('.page-friends .index-page-block-title')].map((h) => h.firstChild?.textContent ?? '').find((t) => t.startsWith('Друзья')) ?? null;",
+    "return [...document.querySelectorAll('.page-friends .index-page-block-title')].map((h) => h.textContent.trim()).find((t) => t.startsWith('Друзья')) ?? null;",
   );
 
 async function openFriends(session, heading) {
