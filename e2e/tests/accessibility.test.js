@@ -16,24 +16,32 @@ const KEPT_CONTRAST = [];
 
 const kept = (screen, target) => KEPT_CONTRAST.some(([s, css]) => s === screen && target.includes(css));
 
-async function checkScreen(session, screen) {
-  const violations = (await axeViolations(session))
-    .map((v) => (v.rule === 'color-contrast' ? { ...v, targets: v.targets.filter((t) => !kept(screen, t)) } : v))
-    .filter((v) => v.targets.length > 0);
-  assert.deepEqual(violations, [], `${screen}: axe-core`);
+/** What a screen fails, as lines; every screen is looked at before the test fails, so one run lists all. */
+async function screenProblems(session, screen) {
+  const problems = [];
+  for (const v of await axeViolations(session)) {
+    v.targets.forEach((target, n) => {
+      if (v.rule === 'color-contrast' && kept(screen, target)) return;
+      problems.push(`${screen}: axe ${v.rule} at ${target}: ${(v.summaries[n] ?? v.help).replace(/\s+/g, ' ')}`);
+    });
+  }
 
   const walk = await keyboardWalk(session);
-  assert.deepEqual(walk.mouseOnly, [], `${screen}: controls the keyboard cannot reach`);
+  for (const html of walk.mouseOnly) problems.push(`${screen}: a mouse control without a keyboard one: ${html}`);
   const reached = new Set(walk.forward.map((f) => f.id));
-  assert.deepEqual(walk.controls.filter((c) => !reached.has(c.id)), [], `${screen}: controls Tab does not reach`);
   const reachedBack = new Set(walk.backward.map((f) => f.id));
-  assert.deepEqual(walk.controls.filter((c) => !reachedBack.has(c.id)), [], `${screen}: controls Shift+Tab does not reach`);
+  for (const c of walk.controls) {
+    if (!reached.has(c.id)) problems.push(`${screen}: Tab does not reach ${c.html}`);
+    if (!reachedBack.has(c.id)) problems.push(`${screen}: Shift+Tab does not reach ${c.html}`);
+  }
   const icons = new Set(walk.icons);
   for (const focused of walk.forward) {
-    assert.ok(focused.ring, `${screen}: no focus ring on ${focused.html}`);
-    assert.match(focused.name, /[А-Яа-яЁё0-9]/, `${screen}: no Russian name for ${focused.html}`);
-    assert.ok(!icons.has(focused.name), `${screen}: an icon's ligature for a name: ${focused.html}`);
+    if (!focused.ring) problems.push(`${screen}: no focus ring on ${focused.html}`);
+    if (!/[А-Яа-яЁё0-9]/.test(focused.name) || icons.has(focused.name)) {
+      problems.push(`${screen}: no Russian name ("${focused.name}") for ${focused.html}`);
+    }
   }
+  return problems;
 }
 
 async function openPage(session, page, props, ready) {
@@ -47,34 +55,35 @@ desktop.test('login, home, title, search, friends, profile and settings screens'
   await waitUntil(() => session.executeScript("return getComputedStyle(document.querySelector('.auth_container_2')).opacity === '1';"), {
     message: 'the login form to grow in',
   });
-  await checkScreen(session, 'login');
+  const problems = await screenProblems(session, 'login');
 
   await signInWithSession(session, desktop.service, 'mira');
   await waitForHomeCards(session, 6, { busy: false });
-  await checkScreen(session, 'home');
+  problems.push(...(await screenProblems(session, 'home')));
 
   await openTitleById(session, 1);
   await session.waitForElement('.immersive-list-anime-page-episodes-episode', { timeout: 15000 });
-  await checkScreen(session, 'title');
+  problems.push(...(await screenProblems(session, 'title')));
 
   await openPage(session, 'search', undefined, '.page-search .search_input');
-  await checkScreen(session, 'search');
+  problems.push(...(await screenProblems(session, 'search')));
 
   await openPage(session, 'friends', undefined, '.page-friends .friends-block-element');
-  await checkScreen(session, 'friends');
+  problems.push(...(await screenProblems(session, 'friends')));
 
   await openPage(session, 'profile', { username: 'mira' }, '.page-profile .profile-card');
-  await checkScreen(session, 'profile');
+  problems.push(...(await screenProblems(session, 'profile')));
 
   await openPage(session, 'settings', { username: 'mira' }, '.page-settings');
-  await checkScreen(session, 'settings');
+  problems.push(...(await screenProblems(session, 'settings')));
+  assert.deepEqual(problems, []);
 }, { timeout: 240000 });
 
 desktop.test('player screen, with its settings menu open', async ({ session }) => {
   await openEpisode(session, desktop.service); // mira: Premium, no dialog over the player
   await waitForPlayback(session, { past: 1 });
   await showControls(session);
-  await checkScreen(session, 'player');
+  const problems = await screenProblems(session, 'player');
 
   // The menu from the keyboard: Enter on its button opens it, its entries are controls too.
   const settings = await session.findElement('.settings_button');
@@ -82,5 +91,6 @@ desktop.test('player screen, with its settings menu open', async ({ session }) =
   await session.performActions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: '\uE007' }, { type: 'keyUp', value: '\uE007' }] }]);
   await session.waitForElement('.settings.video_obj .video_obj_content.menu', { timeout: 5000 });
   await showControls(session);
-  await checkScreen(session, 'player menu');
+  problems.push(...(await screenProblems(session, 'player menu')));
+  assert.deepEqual(problems, []);
 }, { timeout: 180000 });

@@ -58,7 +58,13 @@ test('a restart of app and service keeps the session and the user\'s change; a r
       { message: "sora's request" },
     );
     await accept.click();
-    await waitUntil(async () => (await accept.getText()) === 'Заявка принята', { message: '"Заявка принята"' });
+    await waitUntil(
+      () =>
+        first.session.executeScript(
+          "return [...document.querySelectorAll('.page-friends .friend-requests-buttons button')].some((b) => b.textContent === 'Заявка принята');",
+        ),
+      { message: '"Заявка принята"' },
+    );
   } finally {
     kept = await quit(first);
   }
