@@ -36,12 +36,11 @@ export async function axeViolations(session) {
  * ring and accessible name. Answers { mouseOnly, controls: [{ id, html }], icons, forward, backward }.
  */
 export async function keyboardWalk(session, { presses } = {}) {
-  await injectAxe(session);
   const controls = await session.executeScript(`
     const focusable = 'button, a[href], input, select, textarea, [tabindex]:not([tabindex="-1"])';
     const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
-    let next = 0;
-    const mark = (e) => (e.dataset.kb ??= String(next++));
+    window.__kbNext ??= 0;
+    const mark = (e) => (e.dataset.kb ??= String(window.__kbNext++));
     const mouse = [...document.querySelectorAll('body *')].filter((e) => {
       const style = getComputedStyle(e);
       return style.cursor === 'pointer' && style.pointerEvents !== 'none' && shown(e) &&
@@ -56,14 +55,30 @@ export async function keyboardWalk(session, { presses } = {}) {
     }
     window.__walk = [];
     if (!window.__walkListener) {
+      // The accessible name as assistive technology reads it, for the kinds of control the
+      // app has: aria-label, then a field's label or placeholder, then the text that is not
+      // hidden from assistive technology (pictures by their text).
+      const textOf = (n) => {
+        if (n.nodeType === Node.TEXT_NODE) return n.textContent;
+        if (n.nodeType !== Node.ELEMENT_NODE || n.getAttribute('aria-hidden') === 'true') return '';
+        if (n.tagName === 'IMG') return n.getAttribute('aria-label') ?? n.alt ?? '';
+        return n.getAttribute('aria-label') ?? [...n.childNodes].map(textOf).join(' ');
+      };
+      const nameOf = (e) =>
+        e.getAttribute('aria-label') ||
+        (e.labels?.length ? [...e.labels].map((l) => l.textContent).join(' ') : '') ||
+        (e.matches('input, textarea') ? e.getAttribute('placeholder') ?? '' : textOf(e));
       window.__walkListener = (event) => {
         const e = event.target;
-        const style = getComputedStyle(e);
-        const layer = e.nextElementSibling;
-        const ring = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 && style.opacity !== '0'
-          || (style.opacity === '0' && layer && getComputedStyle(layer).outlineStyle !== 'none');
-        window.__walk.push({ id: e.dataset.kb ?? null, tag: e.tagName, ring,
-          name: axe.commons.text.accessibleText(e).trim(), html: e.outerHTML.slice(0, 100) });
+        try {
+          const style = getComputedStyle(e);
+          const layer = e.nextElementSibling;
+          const ring = (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 && style.opacity !== '0') ||
+            (style.opacity === '0' && layer !== null && getComputedStyle(layer).outlineStyle !== 'none');
+          window.__walk.push({ id: e.dataset?.kb ?? null, ring, name: nameOf(e).replace(/\s+/g, ' ').trim(), html: e.outerHTML.slice(0, 100) });
+        } catch (error) {
+          window.__walk.push({ id: null, ring: false, name: '', html: 'walk failed on ' + (e.outerHTML ?? e) + ': ' + error });
+        }
       };
       document.addEventListener('focusin', window.__walkListener);
     }

@@ -11,8 +11,20 @@ import { openEpisode, showControls, waitForPlayback } from './support/player.js'
 
 const desktop = useDesktop({ service: true });
 
-// Contrast findings of the style's own colours, kept as they are: [screen, element, colours].
-const KEPT_CONTRAST = [];
+// Contrast findings that follow from the style's own colours, kept as they are: [screen, element].
+const KEPT_CONTRAST = [
+  ['login', '.text_button'], // the other-methods link: 9 px #676767 on #191919 (3.1)
+  ['home', '.uhd.index-block-content-element-image-tag'], // the "4K" tag: black on #e80031 (4.47)
+  ['home', '.age.index-block-content-element-image-tag'], // the age tag: #ddd on #5f6270 (4.45)
+  ['settings', '.value-block'], // setting values: #777 on #202020 (3.63)
+  ['settings', 'p:nth-child'], // the same values inside their blocks: #777 on #191919 (3.92)
+  ['player', '.settings_button_quality_text'], // the quality badge: 8 px #ececec on red (3.38)
+  ['player menu', '.settings_button_quality_text'],
+];
+
+// Drawn as controls by the style (pointer, outline on hover) but with no action to reach:
+// the profile's level card, whose press does nothing.
+const NOT_CONTROLS = ['<div class="profile-card"><div class="profile-card-bg">Уровень'];
 
 const kept = (screen, target) => KEPT_CONTRAST.some(([s, css]) => s === screen && target.includes(css));
 
@@ -27,7 +39,9 @@ async function screenProblems(session, screen) {
   }
 
   const walk = await keyboardWalk(session);
-  for (const html of walk.mouseOnly) problems.push(`${screen}: a mouse control without a keyboard one: ${html}`);
+  for (const html of walk.mouseOnly.filter((h) => !NOT_CONTROLS.some((n) => h.startsWith(n)))) {
+    problems.push(`${screen}: a mouse control without a keyboard one: ${html}`);
+  }
   const reached = new Set(walk.forward.map((f) => f.id));
   const reachedBack = new Set(walk.backward.map((f) => f.id));
   for (const c of walk.controls) {

@@ -66,7 +66,8 @@ export function TitlePage() {
             className="immersive-list-anime-poster"
             src={poster}
             crossOrigin="anonymous"
-            alt=""
+            // An image with an empty text could only be decoration, never a button.
+            alt="Постер"
             {...pressable(() => setFullView(true), 'Постер во весь экран')}
           />
         </div>
