@@ -71,6 +71,8 @@ export async function keyboardWalk(session, { presses } = {}) {
       window.__walkListener = (event) => {
         const e = event.target;
         try {
+          // Buttons change their look with a transition: the ring is judged as it ends.
+          for (const animation of e.getAnimations?.() ?? []) animation.finish();
           const style = getComputedStyle(e);
           const layer = e.nextElementSibling;
           const ring = (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 && style.opacity !== '0') ||
