@@ -25,6 +25,12 @@ struct RecordingPage : bridge::PageSink {
     ++byte_messages;
     PageSink::run_callback_with_bytes(callback, payload, bytes);
   }
+  // The size of each batch handed over in one delivery; its payloads are in `calls`.
+  std::vector<std::size_t> batches;
+  void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch) override {
+    batches.push_back(batch.size());
+    PageSink::run_callback_batch(callback, batch);
+  }
 };
 
 // Runs a handler and returns what it answered.

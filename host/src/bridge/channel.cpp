@@ -17,6 +17,44 @@ void Channel::send_bytes(const json& message, std::string_view bytes) {
   page_->run_callback_with_bytes(callback_, json{{"message", message}, {"id", next_index_++}}, bytes);
 }
 
+void Channel::send_all(std::vector<ChannelMessage> messages) {
+  std::vector<PagePayload> batch;
+  batch.reserve(messages.size());
+  for (auto& [message, bytes] : messages) {
+    batch.push_back({json{{"message", std::move(message)}, {"id", next_index_++}}, std::move(bytes)});
+  }
+  page_->run_callback_batch(callback_, batch);
+}
+
+void ChannelOutbox::push(ChannelMessage message) {
+  bool first = false;
+  {
+    std::lock_guard guard(mutex_);
+    first = waiting_.empty();
+    waiting_.push_back(std::move(message));
+  }
+  if (first) post_to_main_([self = shared_from_this()] { self->deliver(); });
+}
+
+void ChannelOutbox::deliver() {
+  std::vector<ChannelMessage> batch;
+  {
+    std::lock_guard guard(mutex_);
+    batch.swap(waiting_);
+  }
+  channel_->send_all(std::move(batch));
+}
+
+void PageSink::run_callback_batch(std::uint32_t callback, const std::vector<PagePayload>& batch) {
+  for (const auto& [payload, bytes] : batch) {
+    if (bytes) {
+      run_callback_with_bytes(callback, payload, *bytes);
+    } else {
+      run_callback(callback, payload);
+    }
+  }
+}
+
 void PageSink::run_callback_with_bytes(std::uint32_t callback, const json& payload, std::string_view bytes) {
   json expanded = payload;
   json data = json::array();
