@@ -146,6 +146,19 @@ TEST(Channels, AnOutboxDeliversWhatWaitedInOneGoAndInOrder) {
   posted[1]();
   EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1}));
   EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "late"}, {"id", 501}}));
+
+  // While a delivery is under way in the page, what arrives waits and then follows in one.
+  page.hold_deliveries = true;
+  outbox->push({json("a"), std::nullopt});
+  posted.back()();
+  outbox->push({json("b"), std::nullopt});
+  outbox->push({json("c"), std::nullopt});
+  posted.back()();  // asked for by "b": the page still has "a"
+  EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1, 1}));
+  ASSERT_EQ(page.held.size(), 1u);
+  page.held[0]();
+  EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1, 1, 2}));
+  EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "c"}, {"id", 504}}));
 }
 
 TEST(Events, ListenEmitUnlistenThroughTheCommands) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,11 +26,17 @@ struct RecordingPage : bridge::PageSink {
     ++byte_messages;
     PageSink::run_callback_with_bytes(callback, payload, bytes);
   }
-  // The size of each batch handed over in one delivery; its payloads are in `calls`.
+  // The size of each batch handed over in one delivery; its payloads are in `calls`. With
+  // `hold_deliveries`, a delivery is done only when the test runs its entry of `held`.
   std::vector<std::size_t> batches;
-  void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch) override {
+  bool hold_deliveries = false;
+  std::vector<std::function<void()>> held;
+  void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,
+                          std::function<void()> delivered) override {
     batches.push_back(batch.size());
-    PageSink::run_callback_batch(callback, batch);
+    if (!hold_deliveries) return PageSink::run_callback_batch(callback, batch, std::move(delivered));
+    PageSink::run_callback_batch(callback, batch, [] {});
+    held.push_back(std::move(delivered));
   }
 };
 

@@ -31,8 +31,10 @@ class Channel {
   void send(const json& message);
   // The same for a message whose `data` are `bytes` (the page gets an array of byte values).
   void send_bytes(const json& message, std::string_view bytes);
-  // Several messages, numbered in the order given, reaching the page in one delivery.
-  void send_all(std::vector<ChannelMessage> messages);
+  // Several messages, numbered in the order given, reaching the page in one delivery;
+  // `delivered` runs once the page has them.
+  void send_all(
+      std::vector<ChannelMessage> messages, std::function<void()> delivered = [] {});
   std::uint32_t callback() const { return callback_; }
 
  private:
@@ -41,9 +43,10 @@ class Channel {
   std::uint64_t next_index_ = 0;
 };
 
-// Messages for one channel from any thread. Those that wait while the main thread is busy
-// reach the page together, in one delivery and in the order pushed, rather than one
-// delivery each: a burst costs the page one call, not one call a message.
+// Messages for one channel from any thread. One delivery at a time is on its way to the
+// page; whatever arrives meanwhile (or while the main thread is busy) follows together in
+// the next one, in the order pushed. A burst costs the page a few calls, as many as it can
+// take, not one call a message; a lone message still goes at once.
 class ChannelOutbox : public std::enable_shared_from_this<ChannelOutbox> {
  public:
   using PostToMain = std::function<void(std::function<void()>)>;
@@ -54,10 +57,11 @@ class ChannelOutbox : public std::enable_shared_from_this<ChannelOutbox> {
   void push(ChannelMessage message);
 
  private:
-  void deliver();  // main thread: everything waiting, in one go
+  void deliver();  // main thread: everything waiting, in one go, unless a delivery is under way
 
   std::shared_ptr<Channel> channel_;
   PostToMain post_to_main_;
+  bool delivering_ = false;  // main thread only
   std::mutex mutex_;
   std::vector<ChannelMessage> waiting_;
 };

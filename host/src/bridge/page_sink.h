@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -28,9 +29,11 @@ class PageSink {
   // third more than the bytes instead of one JSON number per byte. By default they are
   // written as that array.
   virtual void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes);
-  // Several payloads for one page function, run in the order given. A web view hands them
-  // over in one go; by default each is run on its own.
-  virtual void run_callback_batch(std::uint32_t callback, const std::vector<PagePayload>& batch);
+  // Several payloads for one page function, run in the order given; `delivered` runs on the
+  // main thread once the page has run them (or cannot). A web view hands them over in one
+  // go; by default each is run on its own, at once.
+  virtual void run_callback_batch(std::uint32_t callback, const std::vector<PagePayload>& batch,
+                                  std::function<void()> delivered);
 };
 
 }  // namespace velmora::bridge

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -158,8 +159,9 @@ class GtkMainWindow final : public MainWindow {
     call_page(bridge::callback_call(callback, payload, bytes));
   }
 
-  void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch) override {
-    call_page(bridge::batch_call(callback, batch));
+  void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,
+                          std::function<void()> delivered) override {
+    call_page(bridge::batch_call(callback, batch), std::move(delivered));
   }
 
   void minimize() override { gtk_window_iconify(GTK_WINDOW(window_)); }
@@ -208,17 +210,33 @@ class GtkMainWindow final : public MainWindow {
   std::string own_origin() const { return config_.scheme + "://localhost"; }
 
   // Runs the call in the page's own script world. Calls run in the order made. Only our own
-  // pages receive host messages.
-  void call_page(bridge::PageCall call) {
-    if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) return;
+  // pages receive host messages. `done`, when given, runs on the main thread once the page
+  // has run the call, or at once when there is no page of ours to run it.
+  void call_page(bridge::PageCall call, std::function<void()> done = {}) {
+    if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) {
+      if (done) done();
+      return;
+    }
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&arguments, "{sv}", "callback", g_variant_new_double(call.callback));
     for (auto& [name, text] : call.texts)
       g_variant_builder_add(&arguments, "{sv}", name, text_variant(std::move(text)));
+    GAsyncReadyCallback finished = nullptr;
+    gpointer finished_data = nullptr;
+    if (done) {
+      // The engine answers every call once, whether it ran, failed or the page went.
+      finished = [](GObject* view, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        const auto value =
+            adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+        (*done)();
+      };
+      finished_data = new std::function<void()>(std::move(done));
+    }
     webkit_web_view_call_async_javascript_function(view_, call.body.data(), static_cast<gssize>(call.body.size()),
                                                    g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr);
+                                                   finished, finished_data);
   }
 
   // A string value over the text's own bytes, without copying them: valid UTF-8 without NUL
