@@ -10,6 +10,8 @@
 //      same way. Goals: 200 MB after home; playing, 1.05 × the floor.
 //
 //   node bench/playback.mjs
+//   (BENCH_BARE_PLAYER: another build's floor program, to measure that build's executable,
+//   given by VELMORA_BIN, beside its own floor)
 import { spawn } from 'node:child_process';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -41,7 +43,7 @@ const timeClickToPlaying = `
 // app's hls.js chunk and engine settings for the same minute, sampled the same way.
 async function bareFloor(display, folders, stream) {
   const child = spawn(
-    join(root, 'build/bench/bare_player'),
+    process.env.BENCH_BARE_PLAYER ?? join(root, 'build/bench/bare_player'),
     [join(root, 'build/dist'), join(root, 'ui/src/player/engine/hlsConfig.js'), stream, '65'],
     { env: { ...process.env, ...folders, DISPLAY: display, NO_AT_BRIDGE: '1' }, stdio: ['ignore', 'pipe', 'inherit'] },
   );
