@@ -8,10 +8,7 @@ const desktop = useDesktop({ service: true });
 const skipModuleShown = (session) =>
   session.executeScript("const m = document.querySelector('.skips_module'); return m !== null && getComputedStyle(m).display !== 'none';");
 
-const eventsFrames = async (base) => {
-  const res = await fetch(`${base}/__test/events`, { signal: AbortSignal.timeout(5000) });
-  return (await res.json()).frames;
-};
+const eventsFrames = async () => (await desktop.service.json('/__test/events')).frames;
 
 desktop.test('the position is saved every 14.1 s and reported on the events socket', async ({ session }) => {
   await openEpisode(session, desktop.service);
@@ -41,7 +38,7 @@ desktop.test('the position is saved every 14.1 s and reported on the events sock
   // The report of a tick goes out on the socket right after its save; it may arrive a little later.
   const watched = await waitUntil(
     async () => {
-      const frames = (await eventsFrames(desktop.service.base)).filter((f) => f.type === 'text' && f.data.includes('send_watch_data'));
+      const frames = (await eventsFrames()).filter((f) => f.type === 'text' && f.data.includes('send_watch_data'));
       return frames.length >= 2 && frames;
     },
     { timeout: 5000, interval: 100, message: 'a watch report with each save' },
