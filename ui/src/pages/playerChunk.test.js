@@ -1,0 +1,53 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createPlayerPreload, whenIdle } from './playerChunk.js';
+
+describe('loading the player ahead of need', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it('loads the chunk once however often it is asked, and again only after a failure', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const load = vi.fn().mockRejectedValueOnce(new Error('offline')).mockResolvedValue(true);
+    const preload = createPlayerPreload(load);
+
+    await Promise.all([preload(), preload()]);
+    expect(load).toHaveBeenCalledTimes(1);
+    expect(console.error).toHaveBeenCalledTimes(1);
+
+    await preload();
+    await preload();
+    expect(load).toHaveBeenCalledTimes(2);
+  });
+
+  it('the real loader brings hls.js and asks what the engine can play', async () => {
+    const isSupported = vi.fn(() => true);
+    vi.doMock('hls.js', () => ({ default: { isSupported } }));
+    const { preloadPlayer } = await import('./playerChunk.js?real');
+    await expect(preloadPlayer()).resolves.toBe(true);
+    expect(isSupported).toHaveBeenCalledTimes(1);
+    vi.doUnmock('hls.js');
+  });
+
+  it.each([
+    ['with requestIdleCallback', true],
+    ['without it', false],
+  ])('runs the task when the browser is idle, %s, unless cancelled first', (_, idleApi) => {
+    vi.useFakeTimers();
+    const idle = [];
+    if (idleApi) {
+      vi.stubGlobal('requestIdleCallback', (task) => idle.push(task));
+      vi.stubGlobal('cancelIdleCallback', (id) => idle.splice(id - 1, 1, null));
+    } else {
+      vi.stubGlobal('requestIdleCallback', undefined);
+    }
+    const run = () => (idleApi ? idle.forEach((task) => task?.()) : vi.runAllTimers());
+
+    const kept = vi.fn();
+    const dropped = vi.fn();
+    whenIdle(kept);
+    whenIdle(dropped)();
+    expect(kept).not.toHaveBeenCalled();
+    run();
+    expect(kept).toHaveBeenCalledTimes(1);
+    expect(dropped).not.toHaveBeenCalled();
+  });
+});
