@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createPlayerPreload, whenIdle } from './playerChunk.js';
+import { createPlayerPreload, wakeMediaEngine, whenIdle } from './playerChunk.js';
 
 describe('loading the player ahead of need', () => {
   afterEach(() => vi.useRealTimers());
@@ -19,12 +19,52 @@ describe('loading the player ahead of need', () => {
   });
 
   it('the real loader brings hls.js and asks what the engine can play', async () => {
-    const isSupported = vi.fn(() => true);
+    const isSupported = vi.fn(() => false);
     vi.doMock('hls.js', () => ({ default: { isSupported } }));
     const { preloadPlayer } = await import('./playerChunk.js?real');
-    await expect(preloadPlayer()).resolves.toBe(true);
+    await preloadPlayer();
     expect(isSupported).toHaveBeenCalledTimes(1);
     vi.doUnmock('hls.js');
+  });
+
+  it('wakes the media engine with a media source of both kinds of buffer, and lets all of it go', async () => {
+    const buffers = [];
+    let source = null;
+    vi.stubGlobal(
+      'MediaSource',
+      class extends EventTarget {
+        static isTypeSupported = () => true;
+        constructor() {
+          super();
+          source = this;
+        }
+        addSourceBuffer(type) {
+          buffers.push(type);
+        }
+      },
+    );
+    vi.spyOn(URL, 'createObjectURL').mockReturnValue('blob:source');
+    const revoke = vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
+    // An element that opens the source it is given, as the browser does.
+    const video = {
+      attached: null,
+      set src(url) {
+        this.attached = url;
+        queueMicrotask(() => source.dispatchEvent(new Event('sourceopen')));
+      },
+      addEventListener: () => {},
+      removeAttribute(name) {
+        if (name === 'src') this.attached = null;
+      },
+      load: vi.fn(),
+    };
+
+    await wakeMediaEngine({ createElement: () => video });
+
+    expect(buffers).toEqual(['video/mp4; codecs="avc1.64001f"', 'audio/mp4; codecs="mp4a.40.2"']);
+    expect(video.attached).toBeNull();
+    expect(video.load).toHaveBeenCalledTimes(1);
+    expect(revoke).toHaveBeenCalledWith('blob:source');
   });
 
   it.each([
