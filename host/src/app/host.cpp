@@ -23,9 +23,11 @@
 #include "cookies/cookie_jar.h"
 #include "platform/files.h"
 #include "platform/main_window.h"
+#include "platform/media_controls.h"
 #include "runtime/async_runtime.h"
 #include "services/app/app_service.h"
 #include "services/discord/presence_client.h"
+#include "services/media/media_controls_service.h"
 #include "services/store/json_store.h"
 #include "services/window/window_service.h"
 
@@ -36,6 +38,9 @@ extern const std::string_view window_icon_png;
 namespace velmora::app {
 
 namespace {
+
+// The event that hands the page the desktop's media control requests.
+constexpr std::string_view kMediaControlsEvent = "media-controls://request";
 
 bool env_flag(const char* name) {
   const char* value = std::getenv(name);
@@ -120,7 +125,21 @@ class Host {
     }));
     registry_.add(services::app_service(std::string(kVersion), platform::runtime_version()));
     registry_.add({"resources", resources_.commands(), {}, {}});
+    media_controls_ = platform::create_media_controls(kApplicationName, kDesktopEntryId, media_controls_hooks());
+    registry_.add(services::media_controls_service([this] { return media_controls_.get(); }));
     return registry_.run_start_hooks();
+  }
+
+  // The desktop's requests go to the page as an event; Raise brings the window forward.
+  platform::MediaControlsHooks media_controls_hooks() {
+    return {[this](const platform::MediaRequest& request) {
+              bridge::json payload{{"action", platform::action_name(request.action)}};
+              if (request.action == platform::MediaRequest::Action::SeekTo) payload["seekTime"] = request.seek_time;
+              events_.emit(kMediaControlsEvent, payload);
+            },
+            [this] {
+              if (window_) window_->present();
+            }};
   }
 
   // Only the instance that goes on running gets here: its folders are the user's alone, and
@@ -165,6 +184,10 @@ class Host {
     config.cookie_handler = bridge::kCookieHandlerName;
     config.replaceable_scripts.emplace_back("cookies", cookie_script());
     config.on_cookies = [this](const bridge::Caller& caller, std::string_view text) { take_cookies(caller, text); };
+    // The player of a page that went is no longer on the desktop.
+    config.on_page_gone = [this] {
+      if (media_controls_) media_controls_->hide();
+    };
     config.folders = folders_;
     config.automation = automation;
     window_ = platform::create_main_window(std::move(config));
@@ -185,6 +208,7 @@ class Host {
   }
 
   void shut_down() {
+    media_controls_.reset();
     page_.attach(nullptr);
     runtime_.stop();  // no background work reaches for the page or the services any more
     window_.reset();
@@ -205,6 +229,7 @@ class Host {
   std::optional<bridge::Dispatcher> dispatcher_;
   cookies::CookieJar cookie_jar_;
   std::unique_ptr<platform::MainWindow> window_;
+  std::unique_ptr<platform::MediaControls> media_controls_;
 };
 
 }  // namespace

@@ -45,6 +45,8 @@ struct MainWindowConfig {
   // The cookie layer's messages (no answer expected).
   std::string cookie_handler;
   std::function<void(const bridge::Caller&, std::string_view message)> on_cookies;
+  // A page starts loading, or the page's process ends: what the page before it held is gone.
+  std::function<void()> on_page_gone;
   UserFolders folders;
   bool automation = false;  // lets WebKitWebDriver drive the window
 };
@@ -55,6 +57,8 @@ class MainWindow : public bridge::PageSink, public WindowControls {
   virtual void load(std::string_view url) = 0;
   // Replaces a replaceable startup script; pages loaded from now on get the new source.
   virtual void replace_startup_script(std::string_view id, const std::string& source) = 0;
+  // Brings the window forward (shown, on the current desktop, focused).
+  virtual void present() = 0;
 };
 
 // How the desktop knows the program: its name for people and the id of its desktop entry,

@@ -115,6 +115,10 @@ class GtkMainWindow final : public MainWindow {
     // artifacts find it.
     if (config_.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     configure_view(settings);
+    if (config_.on_page_gone) {
+      g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkMainWindow::on_load_changed), this);
+      g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkMainWindow::on_process_ended), this);
+    }
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -145,6 +149,10 @@ class GtkMainWindow final : public MainWindow {
     if (it == replaceable_.end()) return;
     webkit_user_content_manager_remove_script(content_.get(), it->second.get());
     it->second = add_startup_script(source);
+  }
+
+  void present() override {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
   }
 
   void load(std::string_view url) override {
@@ -343,6 +351,14 @@ class GtkMainWindow final : public MainWindow {
                                 return to_json(payload.get(), bounds);
                               }};
     self->config_.on_message(self->caller(), call, std::move(respond));
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+    if (event == WEBKIT_LOAD_STARTED) static_cast<GtkMainWindow*>(self_ptr)->config_.on_page_gone();
+  }
+
+  static void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self_ptr) {
+    static_cast<GtkMainWindow*>(self_ptr)->config_.on_page_gone();
   }
 
   static gboolean on_state_changed(GtkWidget*, GdkEventWindowState* event, gpointer self_ptr) {

@@ -78,6 +78,7 @@ export function PlayerPage({ wsRef }) {
     anime,
     episode,
     nextEpisode,
+    videoRef,
     player: { ...latest, play, pause, seek, next: () => nextEpisode && dispatch(setCurrentEpisode(nextEpisode)) },
   });
 
