@@ -72,6 +72,9 @@ desktop.test(
     assert.match(name, /^org\.mpris\.MediaPlayer2\.net\.velmora\.papp\.instance\d+$/);
     await statusBecomes(name, 'Playing');
     assert.deepEqual(await playerBusNames(), [name], 'one player: the web engine shows none of its own');
+    const metadata = await property(name, `${MPRIS}.Player`, 'Metadata');
+    const title = await session.executeScript('return window.__velmoraStore.getState().common.common.currentAnime.titles.russian;');
+    assert.ok(metadata.includes(`'xesam:title': <'${title}'>`) && metadata.includes(`'xesam:artist': <['1 серия']>`), metadata);
 
     // The page pauses (as its own button does): the bus follows.
     await session.executeScript("document.querySelector('.video_container video').pause();");
