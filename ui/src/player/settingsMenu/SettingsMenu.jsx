@@ -1,7 +1,7 @@
-import { useDispatch, useSelector } from 'react-redux';
-import { setCurrentQuality } from '../../store/commonSlice.js';
-import { selectCurrentQualities, selectCurrentQuality } from '../../store/selectors.js';
 import { Icon } from '../controls/Icon.jsx';
+import { Loader } from '../../shell/Loader/Loader.jsx';
+import { currentOption, currentQualities, playerActions, sameOption } from '../state/playerState.js';
+import { usePlayerState, usePlayerStore } from '../state/playerStore.js';
 import { qualityLabel } from '../sources/qualities.js';
 import { EpisodesPanel } from './EpisodesPanel.jsx';
 import { TranslationsPanel } from './TranslationsPanel.jsx';
@@ -46,16 +46,21 @@ function SpeedPanel({ speed, setSpeed, close }) {
   ));
 }
 
+/**
+ * The options of the current episode and translation, the current one marked. Until the
+ * list of what is current now has come, a loader: never the previous episode's options.
+ */
 function QualityPanel({ close }) {
-  const dispatch = useDispatch();
-  const qualities = useSelector(selectCurrentQualities) ?? [];
-  const current = useSelector(selectCurrentQuality);
+  const store = usePlayerStore();
+  const qualities = usePlayerState(currentQualities);
+  const current = usePlayerState(currentOption);
+  if (qualities === undefined) return <Loader />;
   return qualities.map((option, index) => (
     <div
       key={`${option.src}-${index}`}
-      className={`qua_button button${current !== undefined && option.src === current?.src ? ' active' : ''}`}
+      className={`qua_button button${sameOption(option, current) ? ' active' : ''}`}
       onClick={() => {
-        dispatch(setCurrentQuality(option));
+        store.dispatch(playerActions.qualityPicked(option));
         close();
       }}
     >
