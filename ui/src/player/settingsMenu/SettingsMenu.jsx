@@ -46,15 +46,18 @@ function SpeedPanel({ speed, setSpeed, close }) {
   ));
 }
 
+const looksUp = (state) => state.key !== null;
+
 /**
- * The options of the current episode and translation, the current one marked. Until the
- * list of what is current now has come, a loader: never the previous episode's options.
+ * The options of the current episode and translation, the current one marked. While the
+ * list of what is current now is on its way, a loader: never the previous episode's options.
  */
 function QualityPanel({ close }) {
   const store = usePlayerStore();
   const qualities = usePlayerState(currentQualities);
   const current = usePlayerState(currentOption);
-  if (qualities === undefined) return <Loader />;
+  const lookingUp = usePlayerState(looksUp);
+  if (qualities === undefined) return lookingUp ? <Loader /> : null;
   return qualities.map((option, index) => (
     <div
       key={`${option.src}-${index}`}
