@@ -161,6 +161,14 @@ describe('SettingsMenu quality', () => {
     expect(page.querySelector('.video_obj_content .loader')).not.toBeNull();
     expect(currentOption(player.getState())).toBeUndefined();
   });
+
+  it('with nothing to play (no episode chosen) it shows neither options nor a loader', () => {
+    const player = playerWith({ list: qualities });
+    player.dispatch(playerActions.keyChanged(null));
+    const { page, entries } = open('quality', { player });
+    expect(entries()).toEqual([]);
+    expect(page.querySelector('.video_obj_content .loader')).toBeNull();
+  });
 });
 
 describe('SettingsMenu episode list', () => {
