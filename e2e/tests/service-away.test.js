@@ -190,7 +190,7 @@ desktop.test('a password change and a gift code that failed are not sent again b
   const back = Date.now();
   await waitUntil(() => Date.now() - back > 2000, { interval: 250, message: 'time for a repeat to show' });
   assert.equal((await desktop.service.requests('?method=POST&path=/api/app2/users/update/password')).length, 0, 'the password was never received');
-  assert.equal((await desktop.service.requests('?path=/api/app2/codes/sub/activate/*')).length, 1, 'the code was sent once');
+  assert.equal((await desktop.service.requests('?method=GET&path=/api/app2/codes/sub/activate/*')).length, 1, 'the code was sent once');
   assert.deepEqual(await results(), ['Ошибка смены пароля.', 'Ошибка! Код недействителен.']);
   assert.deepEqual(await fields(), ['new-secret-1', 'new-secret-1', 'VELMORA-PREMIUM-30']);
 });
