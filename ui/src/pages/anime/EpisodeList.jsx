@@ -1,4 +1,5 @@
 import { useDispatch } from 'react-redux';
+import { pressable } from '../../components/pressable/pressable.js';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { preloadPlayer } from '../playerChunk.js';
@@ -22,8 +23,9 @@ export function EpisodeList({ anime, episodes, loading }) {
     <div
       key={episode.ID ?? index}
       className="immersive-list-anime-page-episodes-episode"
-      onClick={() => open(episode)}
+      {...pressable(() => open(episode))}
       onPointerEnter={preloadPlayer}
+      onFocus={preloadPlayer}
     >
       <div className="immersive-list-anime-page-episodes-episode-index">{index + 1}</div>
       <div className="immersive-list-anime-page-episodes-episode-info">

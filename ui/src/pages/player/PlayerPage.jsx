@@ -96,7 +96,7 @@ function PlayerView({ store, wsRef }) {
   const skips = currentSkips(state);
 
   return (
-    <div className="video_container page-player" onMouseMove={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
+    <div className="video_container page-player" onMouseMove={show} onFocus={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
       <video className="video_container_video" ref={videoRef} autoPlay />
       <div className="video_container_loader_space">{isWaiting(state) && <Loader size={23} color="#eee" />}</div>
       <SkipModule

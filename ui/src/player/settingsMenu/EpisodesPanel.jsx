@@ -4,6 +4,7 @@ import { useTitleSelection } from '../sources/useTitleSelection.js';
 import { Badge } from './Badge.jsx';
 import { episodeBadges } from './badges.js';
 import { useAvailability } from './useAvailability.js';
+import { pressable } from '../../components/pressable/pressable.js';
 
 /**
  * The title's episodes (none while the store holds another title's); a click makes one
@@ -21,12 +22,12 @@ export function EpisodesPanel() {
       <div
         key={episode.ID ?? index}
         className={`button episode_button${picked ? ' active' : ''}`}
-        onClick={() => dispatch(setCurrentEpisode(episode))}
+        {...pressable(() => dispatch(setCurrentEpisode(episode)))}
       >
         <div className="episode_button_image_block">
           <div className="episode_button_pre">{index + 1}</div>
           <div className="episode_button_image">
-            <img src={episode.picture} alt="pic" />
+            <img src={episode.picture} alt="" />
             <div className="episode_button_image_tags">
               {uhd && <Badge uhd />}
               {fullHd && <Badge />}
