@@ -14,6 +14,7 @@ export class FakeHls {
     MEDIA_ATTACHED: 'hlsMediaAttached',
     MANIFEST_PARSED: 'hlsManifestParsed',
     FRAG_LOADING: 'hlsFragLoading',
+    FRAG_LOADED: 'hlsFragLoaded',
     ERROR: 'hlsError',
   };
 
@@ -45,6 +46,7 @@ export class FakeHls {
     this.config = config;
     this.media = null;
     this.url = undefined;
+    this.levels = []; // hls.js's levels: none until a playlist is parsed
     this.destroyed = false;
     this.listeners = new Map();
     this.on = vi.fn((event, listener) => {

@@ -54,7 +54,7 @@ export function PlayerPage({ wsRef }) {
   const playback = usePlayback(videoRef);
   const { position, duration, paused, buffering, positionRef, durationRef, pausedRef, seek, play, pause, togglePlay, setVolume } = playback;
   const { uiOpacity, show, startFade } = useControlsFade(pausedRef);
-  const { loadStream, cancelPendingLoad, playingKey } = useStreamLoader(videoRef, { ...playback, startFade });
+  const { loadStream, cancelPendingLoad, playingKey, waiting } = useStreamLoader(videoRef, { ...playback, startFade });
   const entryDone = useEpisodeEntry();
   const streamKey = useStreamKey(entryDone);
   useEpisodeSources(streamKey, { seek, loadStream, cancelPendingLoad });
@@ -82,7 +82,7 @@ export function PlayerPage({ wsRef }) {
   });
 
   const toggleMenu = (panel) => setSettingsMenuState((open) => (open ? '' : panel));
-  const spinning = !isNumber(duration) || duration === 0 || !isNumber(position) || buffering;
+  const spinning = !isNumber(duration) || duration === 0 || !isNumber(position) || buffering || waiting;
 
   return (
     <div className="video_container page-player" onMouseMove={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>

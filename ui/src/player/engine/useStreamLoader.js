@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useDispatch } from 'react-redux';
 import { sameKey } from '../../api/useRequest.js';
 import { setPlayerMessage } from '../../store/commonSlice.js';
@@ -15,18 +15,22 @@ import { StreamEngine } from './StreamEngine.js';
  * be played shows its message and loads nothing; when the stream on the element
  * belongs to another key (another episode or translation), that stream is taken off,
  * so it neither plays on nor reports its position under the new key. `playingKey`
- * names the key of the stream on the element (null when there is none).
+ * names the key of the stream on the element (null when there is none). `waiting` is
+ * true while the element should play but stands still (no media yet, or a stall the
+ * engine works on), whatever the element itself reports.
  */
 export function useStreamLoader(videoRef, { play, setVolume, setBufferMark, resetPosition, startFade }) {
   const dispatch = useDispatch();
   const engineRef = useRef(null);
   const playingKey = useRef(null);
+  const [waiting, setWaiting] = useState(false);
 
   useEffect(() => {
     const engine = new StreamEngine(videoRef.current, {
       message: (text) => dispatch(setPlayerMessage(text)),
       play,
       bufferMark: setBufferMark,
+      waiting: setWaiting,
     });
     engineRef.current = engine;
     return () => {
@@ -62,5 +66,5 @@ export function useStreamLoader(videoRef, { play, setVolume, setBufferMark, rese
   /** Drops a load still waiting for the engine: its list is no longer the current one. */
   const cancelPendingLoad = useCallback(() => engineRef.current?.supersede(), []);
 
-  return { loadStream, cancelPendingLoad, playingKey };
+  return { loadStream, cancelPendingLoad, playingKey, waiting };
 }
