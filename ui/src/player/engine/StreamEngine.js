@@ -36,6 +36,7 @@ export class StreamEngine {
     this.resetTimer = null;
     this.retry = new RetryTimer();
     this.watchdog = new StallWatchdog(video, { waiting: (waiting) => this.events.waiting(waiting) });
+    this.startListener = null; // puts an element-played stream at its start position
     this.ticket = 0; // the latest load; an older one still waiting for hls.js gives way
     this.destroyed = false;
   }
@@ -44,8 +45,11 @@ export class StreamEngine {
    * Hands the URL to the element or the engine. Resolves with true once the stream is
    * attached (or nothing can play it here), false when a later load, `unload` or
    * `destroy` came first; then nothing was changed.
+   *
+   * `startAt` (seconds) is where the stream begins; absent or 0, at its beginning.
    */
-  async load(url) {
+  async load(url, { startAt } = {}) {
+    this.clearStartListener();
     const ticket = this.supersede();
     let Hls = null;
     try {
@@ -59,16 +63,18 @@ export class StreamEngine {
     if (Hls?.isSupported()) {
       if (url.endsWith('mp4')) {
         this.detachEngine();
-        this.video.src = url;
+        this.playInElement(url, startAt);
       } else {
         const hls = this.hls ?? this.create(Hls);
         if (hls.media) hls.detachMedia();
+        // The engine loads from there at once, rather than from 0 and then seeking.
+        hls.config.startPosition = startAt > 0 ? startAt : -1;
         this.url = url;
         hls.loadSource(url);
         hls.attachMedia(this.video);
       }
     } else if (this.video.canPlayType(HLS_TYPE)) {
-      this.video.src = url;
+      this.playInElement(url, startAt);
     }
     this.watchdog.start();
     return true;
@@ -77,6 +83,7 @@ export class StreamEngine {
   /** Takes the current stream off the element, so nothing of it plays or reports on. */
   unload() {
     this.supersede();
+    this.clearStartListener();
     this.detachEngine(); // also stops the engine's timers
     this.watchdog.stop();
     this.video.pause();
@@ -90,6 +97,7 @@ export class StreamEngine {
   destroy() {
     this.destroyed = true;
     this.supersede();
+    this.clearStartListener();
     this.dropEngine();
     this.watchdog.stop();
   }
@@ -98,6 +106,24 @@ export class StreamEngine {
   supersede() {
     this.ticket += 1;
     return this.ticket;
+  }
+
+  // The element plays the URL itself; a start position applies once it knows the duration.
+  playInElement(url, startAt) {
+    if (startAt > 0) {
+      const video = this.video;
+      this.startListener = () => {
+        this.startListener = null;
+        video.currentTime = startAt;
+      };
+      video.addEventListener('loadedmetadata', this.startListener, { once: true });
+    }
+    this.video.src = url;
+  }
+
+  clearStartListener() {
+    if (this.startListener) this.video.removeEventListener('loadedmetadata', this.startListener);
+    this.startListener = null;
   }
 
   create(Hls) {
