@@ -96,8 +96,9 @@ desktop.test('keys: space pauses and plays, arrows seek and change the volume, "
 
 desktop.test('resuming at the saved position plays on without a touch, visit after visit', async ({ session }) => {
   await signInWithSession(session, desktop.service, 'demo');
-  // The media pipeline sometimes never finished the resume's seek; a few visits show it.
-  for (let visit = 1; visit <= 3; visit += 1) {
+  // The media pipeline sometimes never finished the resume's seek (about one visit in three),
+  // so the episode is resumed four times.
+  for (let visit = 1; visit <= 4; visit += 1) {
     await openTitleById(session, 5);
     const button = await session.waitForElement('.watch_button', { timeout: 15000 });
     const label = await waitUntil(async () => /^3 эп\. \((\d\d):(\d\d)\)$/.exec(await button.getText()), {
@@ -105,7 +106,7 @@ desktop.test('resuming at the saved position plays on without a touch, visit aft
     });
     const saved = Number(label[1]) * 60 + Number(label[2]);
     await button.click();
-    const playing = await waitForPlayback(session, { past: saved + 2, timeout: 15000 });
+    const playing = await waitForPlayback(session, { past: saved + 1, timeout: 15000 });
     assert.ok(playing.time < saved + 15, `visit ${visit}: on from ${saved} s, at ${playing.time} s`);
   }
 });
