@@ -15,6 +15,16 @@ install(FILES "${CMAKE_BINARY_DIR}/packaging/net.velmora.papp.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
         COMPONENT desktop_entry EXCLUDE_FROM_ALL)
 
+# The AppStream description software centres show (name, summary, screenshots, the velm://
+# scheme, content rating), for the desktop entry above. Its screenshots are those of
+# packaging/screenshots/ (taken by the end-to-end screenshot suite), as published on the website.
+set(VELMORA_RELEASE_DATE "2026-12-15" CACHE STRING "Release date of this version (AppStream), YYYY-MM-DD")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/net.velmora.papp.metainfo.xml.in"
+               "${CMAKE_BINARY_DIR}/packaging/net.velmora.papp.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/net.velmora.papp.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
+        COMPONENT desktop_entry EXCLUDE_FROM_ALL)
+
 set(VELMORA_PACKAGE_MAINTAINER "Velmora developers <developers@velmora.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 

@@ -4,6 +4,7 @@
 #     nothing outside /usr (in particular not the per-user link handler of `cmake --install`);
 #   - the desktop entry: valid, handler of velm:// links, Exec running the packaged program
 #     with the link, an icon that the package holds;
+#   - the AppStream metainfo: valid (appstreamcli), naming that desktop entry and the velm scheme;
 #   - the control fields: name, version, and a dependency on the package of every library
 #     the executable links, plus the media plugins and xdg-utils it needs at run time.
 #
@@ -98,6 +99,7 @@ check_package() {
   dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
   local path
   for path in /usr/bin/velmora /usr/share/applications/net.velmora.papp.desktop \
+    /usr/share/metainfo/net.velmora.papp.metainfo.xml \
     /usr/share/icons/hicolor/{32x32,128x128,128x128@2,256x256}/apps/velmora.png; do
     grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
   done
@@ -119,6 +121,15 @@ check_package() {
   local problems
   problems=$(entry_problems "$root/usr/share/applications/net.velmora.papp.desktop" "$root")
   [[ -z $problems ]] || fail "desktop entry: $problems"
+
+  local metainfo=$root/usr/share/metainfo/net.velmora.papp.metainfo.xml report
+  if ! report=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1); then
+    fail "metainfo: appstreamcli validate: $report"
+  fi
+  grep -qF '<launchable type="desktop-id">net.velmora.papp.desktop</launchable>' "$metainfo" ||
+    fail "metainfo does not launch the packaged desktop entry"
+  grep -qF '<mediatype>x-scheme-handler/velm</mediatype>' "$metainfo" || fail "metainfo does not provide the velm scheme"
+  grep -qF "<release version=\"$version\"" "$metainfo" || fail "metainfo names no release $version"
 
   [[ $(dpkg-deb -f "$deb" Package) == velmora ]] || fail "Package is not velmora"
   [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version is not $version"

@@ -37,12 +37,15 @@ export function serviceClient(base) {
   };
 }
 
-export async function startService({ port = deploymentPort(), timeout = 15000 } = {}) {
+// `state`: the folder where the service keeps sessions and users' changes across restarts, as
+// the demo's does; without it everything lives in memory for this run.
+export async function startService({ port = deploymentPort(), timeout = 15000, state = null } = {}) {
   const base = `http://127.0.0.1:${port}`;
   if (await healthy(base).catch(() => false)) {
     throw new Error(`something already answers on ${base}; stop it before running the end-to-end tests`);
   }
-  const proc = start(process.execPath, [resolve(repoDir, 'service/src/server.js'), '--port', String(port), '--config', deploymentPath()]);
+  const args = ['--port', String(port), '--config', deploymentPath(), ...(state ? ['--state', state] : [])];
+  const proc = start(process.execPath, [resolve(repoDir, 'service/src/server.js'), ...args]);
   try {
     await waitUntil(
       async () => {

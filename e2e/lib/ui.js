@@ -80,6 +80,24 @@ export async function signIn(session, user = { username: 'demo', level: 3 }) {
   return session.waitForElement('.navigation .navigation-button');
 }
 
+// Signs in on the login screen as a person does: once the form has grown in, the user name
+// and password typed into their fields, then "Войти"; resolves on the home page.
+export async function signInWithPassword(session, username, password) {
+  await session.waitForElement('.auth_container .auth_container_2', { timeout: 20000 });
+  await waitUntil(
+    () => session.executeScript("return getComputedStyle(document.querySelector('.auth_container_2')).opacity === '1';"),
+    { timeout: 10000, message: 'the login form to grow in' },
+  );
+  for (const [css, text] of [
+    ['input[name="username"]', username],
+    ['input[name="password"]', password],
+  ]) {
+    await (await session.findElement(css)).sendKeys(text);
+  }
+  await (await session.findElement('.auth-enter-button')).click();
+  await session.waitForElement('.page.fs .page-index', { timeout: 20000 });
+}
+
 // Moves the pointer onto the navigation bar, as a person does before choosing
 // a page: the bar widens and shows its labels. Resolves once the layout has
 // settled, so that clicks land where the buttons are drawn.

@@ -71,3 +71,44 @@ desktop.test('the navigation bar switches pages through the loading spinner', as
     assert.ok(active[0].includes(label), `${label}: the active button is ${active[0]}`);
   }
 });
+
+// Each page button's box, rounded: its row (top, height) and its place across.
+const buttonBoxes = (session) =>
+  session.executeScript(
+    "return [...document.querySelectorAll('.navigation-button')].map((b) => { const r = b.getBoundingClientRect(); return { label: b.textContent, x: r.x + 20, y: r.y + r.height / 2, top: Math.round(r.top), height: Math.round(r.height) }; });",
+  );
+
+const pointer = (session, actions) =>
+  session.performActions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
+
+desktop.test('the bar keeps each button on its row as it widens, so a click where an icon was opens its page', async ({ session }) => {
+  await waitForUi(session);
+  await signIn(session);
+  await session.waitForElement('.page-index');
+  const collapsed = await buttonBoxes(session);
+  await hoverNavigationBar(session);
+  const widened = await buttonBoxes(session);
+  assert.deepEqual(
+    widened.map((b) => [b.top, b.height]),
+    collapsed.map((b) => [b.top, b.height]),
+    'the rows of the collapsed bar',
+  );
+
+  // As a person clicks: the pointer comes to the icon, the bar widens under it, the click lands.
+  for (const [index, page] of [[2, 'my'], [1, 'index'], [3, 'friends'], [0, 'search']]) {
+    const { x, y } = collapsed[index];
+    await pointer(session, [{ type: 'pointerMove', origin: 'viewport', x: 600, y: 300, duration: 0 }]);
+    await waitUntil(() => session.executeScript("return document.querySelector('.navigation').getBoundingClientRect().width === 50;"), {
+      message: 'the bar to narrow again',
+    });
+    await pointer(session, [
+      { type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y), duration: 0 },
+      { type: 'pause', duration: 400 },
+      { type: 'pointerDown', button: 0 },
+      { type: 'pointerUp', button: 0 },
+    ]);
+    await waitUntil(async () => (await session.executeScript('return window.__velmoraStore.getState().common.common.currentPage;')) === page, {
+      message: `the page "${page}" from its icon's place`,
+    });
+  }
+});

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
 import { waitUntil } from '../lib/webdriver.js';
-import { clickText, openEpisode, playerState, showControls, waitForPlayback } from './support/player.js';
+import { openEpisode, playerState, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true });
 
@@ -69,13 +69,29 @@ desktop.test('the opening is offered 2 s before it starts, highlighted on the ti
   await waitUntil(() => skipModuleShown(session), { timeout: 15000, interval: 50, message: 'the skip module' });
   const state = await playerState(session);
   assert.ok(state.time >= 5.5 && state.time < 8.5, `offered at ${state.time} s, 2 s before 8 s`);
-  await showControls(session);
-  await clickText(session, '.skips_module_button', 'Пропустить');
+  // As a person clicks the faded button once the controls have hidden: the pointer coming to
+  // it shows the controls, and the click must land on the button, not on the play area.
+  await waitUntil(() => session.executeScript("return Number(document.querySelector('.video_container_space').style.opacity) <= 0;"), {
+    timeout: 15000,
+    message: 'the controls to hide',
+  });
+  const { x, y } = await session.executeScript(`
+    const button = [...document.querySelectorAll('.skips_module_button')].find((b) => b.textContent.includes('Пропустить'));
+    const r = button.getBoundingClientRect();
+    return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };`);
+  await session.performActions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+    { type: 'pointerMove', origin: 'viewport', x: x - 40, y: y - 40, duration: 0 },
+    { type: 'pointerMove', origin: 'viewport', x, y, duration: 150 },
+    { type: 'pause', duration: 150 },
+    { type: 'pointerDown', button: 0 },
+    { type: 'pointerUp', button: 0 },
+  ] }]);
   const after = await waitUntil(async () => {
     const now = await playerState(session);
     return now.time >= 26 && now;
   }, { message: 'the jump to the end of the opening' });
   assert.ok(after.time < 30);
+  assert.equal(after.paused, false, 'the click skipped and did not pause');
   assert.equal(await session.executeScript('return localStorage.getItem("skip_module_last_actions");'), 'skip');
   await waitUntil(async () => !(await skipModuleShown(session)), { message: 'the module to go' });
 });

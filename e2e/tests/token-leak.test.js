@@ -10,7 +10,7 @@ import { useDesktop } from '../lib/fixture.js';
 import { appBinary } from '../lib/paths.js';
 import { start, stop } from '../lib/processes.js';
 import { waitUntil } from '../lib/webdriver.js';
-import { waitForUi } from '../lib/ui.js';
+import { signInWithPassword, waitForUi } from '../lib/ui.js';
 import { openEpisode, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true, windowManager: true });
@@ -22,22 +22,6 @@ const cookie = (session, name) =>
      return found ? decodeURIComponent(found.slice(name.length)) : null;`,
     [name],
   );
-
-async function signInWithPassword(session, username, password) {
-  await session.waitForElement('.auth_container .auth_container_2', { timeout: 20000 });
-  await waitUntil(
-    () => session.executeScript("return getComputedStyle(document.querySelector('.auth_container_2')).opacity === '1';"),
-    { timeout: 10000, message: 'the login form to grow in' },
-  );
-  for (const [css, text] of [
-    ['input[name="username"]', username],
-    ['input[name="password"]', password],
-  ]) {
-    await (await session.findElement(css)).sendKeys(text);
-  }
-  await (await session.findElement('.auth-enter-button')).click();
-  await session.waitForElement('.page.fs .page-index', { timeout: 20000 });
-}
 
 // Every regular file under `dir`, with its bytes.
 function* filesUnder(dir) {

@@ -1,7 +1,11 @@
-// Entry: node src/server.js [--port N] [--config path]
+// Entry: node src/server.js [--port N] [--config path] [--state dir]
+// With --state the service keeps its sessions and what users changed in that folder, so
+// that a restart forgets nothing; without it everything lives in memory for one run.
+import { resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { loadDeployment, portOfDeployment, defaultDeploymentPath } from './config.js';
 import { createService } from './app.js';
+import { openStateFolder } from './kept/stateFolder.js';
 
 function fail(message) {
   console.error(`service: ${message}`);
@@ -11,11 +15,11 @@ function fail(message) {
 let options;
 try {
   options = parseArgs({
-    options: { port: { type: 'string' }, config: { type: 'string' } },
+    options: { port: { type: 'string' }, config: { type: 'string' }, state: { type: 'string' } },
     strict: true,
   }).values;
 } catch (err) {
-  fail(`${err.message}\nusage: node src/server.js [--port N] [--config path]`);
+  fail(`${err.message}\nusage: node src/server.js [--port N] [--config path] [--state dir]`);
 }
 
 let deployment;
@@ -38,6 +42,15 @@ if (options.port !== undefined) {
 }
 
 const service = createService({ deployment });
+if (options.state !== undefined) {
+  try {
+    const folder = openStateFolder(resolve(options.state));
+    const restored = folder.restored.length ? `restored ${folder.restored.join(', ')}` : 'nothing to restore yet';
+    console.log(`service: keeping sessions and users' changes in ${folder.dir} (${restored})`);
+  } catch (err) {
+    fail(err.message);
+  }
+}
 try {
   const actual = await service.listen(port);
   console.log(`service: listening on http://127.0.0.1:${actual}`);

@@ -31,22 +31,25 @@ test('users/me answers the record of the bearer token user, without the password
   }
 });
 
-test('users/me refuses with 401 a missing, foreign, unknown or expired token', async () => {
+test('users/me refuses a missing or expired token with 401 and a token it never issued with 403', async () => {
   const { accessToken, refreshToken } = await mint('demo');
   const { accessToken: expired } = await mint('demo', { accessLifetimeMs: 0 });
   const cases = [
-    [undefined, /no bearer token/],
-    [`Basic ${accessToken}`, /no bearer token/],
-    ['Bearer', /no bearer token/],
-    [`Bearer ${refreshToken}`, /not known or has expired/],
-    ['Bearer at.made-up', /not known or has expired/],
-    [`Bearer ${expired}`, /not known or has expired/],
+    [undefined, 401, /no bearer token/],
+    [`Basic ${accessToken}`, 401, /no bearer token/],
+    ['Bearer', 401, /no bearer token/],
+    [`Bearer ${expired}`, 401, /has expired/],
+    // 403 is the answer on which the client signs out: the session is gone for good.
+    [`Bearer ${refreshToken}`, 403, /not known here/],
+    ['Bearer at.made-up', 403, /not known here/],
   ];
-  for (const [authorization, reason] of cases) {
+  for (const [authorization, expected, reason] of cases) {
     const { status, body } = await me(authorization);
-    assert.equal(status, 401, String(authorization));
+    assert.equal(status, expected, String(authorization));
     assert.match(body.error, reason, String(authorization));
   }
+  // Other routes keep 401 for every refusal.
+  assert.equal((await svc.get('/api/episodes/saves/recently', 'at.made-up')).status, 401);
 });
 
 test('rotation gives a new pair and retires the old refresh token; access renewal gives an access token', async () => {
@@ -121,7 +124,7 @@ test('the access-only switch makes rotation answer an access token alone and rot
 test('reset ends every session', async () => {
   const { accessToken, refreshToken } = await mint('demo');
   await svc.reset();
-  assert.equal((await me(`Bearer ${accessToken}`)).status, 401);
+  assert.equal((await me(`Bearer ${accessToken}`)).status, 403);
   assert.equal((await post('/api/users/auth/access', { refreshToken })).status, 401);
 });
 

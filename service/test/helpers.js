@@ -1,3 +1,5 @@
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { before, after, beforeEach } from 'node:test';
 import { createService } from '../src/app.js';
 
@@ -63,4 +65,29 @@ export function useTestService({ reset = true, setUp, routes, tearDown } = {}) {
   });
   if (reset) beforeEach(() => svc.reset());
   return svc;
+}
+
+const entry = new URL('../src/server.js', import.meta.url).pathname;
+
+// The entry script in a process of its own, as the demo and the end-to-end harness start it:
+// `listening` resolves with { url, port } once it listens, `exited` with { code, stdout, stderr }.
+export function runService(args, env = {}) {
+  const child = spawn(process.execPath, [entry, ...args], {
+    env: { ...process.env, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let stdout = '';
+  let stderr = '';
+  child.stdout.on('data', (d) => { stdout += d; });
+  child.stderr.on('data', (d) => { stderr += d; });
+  const exited = once(child, 'exit').then(([code]) => ({ code, stdout, stderr }));
+  const listening = new Promise((resolve, reject) => {
+    child.stdout.on('data', () => {
+      const m = /service: listening on (http:\/\/127\.0\.0\.1:(\d+))\n/.exec(stdout);
+      if (m) resolve({ url: m[1], port: Number(m[2]) });
+    });
+    exited.then((r) => reject(new Error(`exited ${r.code}: ${r.stderr}`)));
+  });
+  listening.catch(() => {}); // runs that are meant to fail only await `exited`
+  return { child, listening, exited };
 }

@@ -1,35 +1,11 @@
 // The entry script as the harness starts it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { once } from 'node:events';
-
-const entry = new URL('../src/server.js', import.meta.url).pathname;
-
-function run(args, env = {}) {
-  const child = spawn(process.execPath, [entry, ...args], {
-    env: { ...process.env, ...env },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let stdout = '';
-  let stderr = '';
-  child.stdout.on('data', (d) => { stdout += d; });
-  child.stderr.on('data', (d) => { stderr += d; });
-  const exited = once(child, 'exit').then(([code]) => ({ code, stdout, stderr }));
-  const listening = new Promise((resolve, reject) => {
-    child.stdout.on('data', () => {
-      const m = /service: listening on (http:\/\/127\.0\.0\.1:(\d+))\n/.exec(stdout);
-      if (m) resolve({ url: m[1], port: Number(m[2]) });
-    });
-    exited.then((r) => reject(new Error(`exited ${r.code}: ${r.stderr}`)));
-  });
-  listening.catch(() => {}); // runs that are meant to fail only await `exited`
-  return { child, listening, exited };
-}
+import { runService as run } from './helpers.js';
 
 async function freePort() {
   const srv = createServer();

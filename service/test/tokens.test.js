@@ -105,3 +105,41 @@ test('issueTokens refuses a user without an id and bad lifetimes', () => {
     assert.throws(() => store.issueTokens(mira, options), /whole number of milliseconds/, JSON.stringify(options));
   }
 });
+
+test('an expired access token is told from one never issued until it is forgotten, a refresh lifetime later', () => {
+  const { store, clock } = storeWithClock();
+  const { accessToken } = store.issueTokens(mira);
+  assert.equal(store.accessProblem(accessToken), null);
+  assert.equal(store.accessProblem('at.never-issued'), 'unknown');
+  clock.t += ACCESS_LIFETIME_MS;
+  assert.equal(store.accessProblem(accessToken), 'expired');
+  store.issueTokens(mira); // issuing sweeps what has expired
+  assert.equal(store.accessProblem(accessToken), 'expired', 'still remembered');
+  clock.t += REFRESH_LIFETIME_MS;
+  store.issueTokens(mira);
+  assert.equal(store.accessProblem(accessToken), 'unknown');
+});
+
+test('a snapshot restored into a new store keeps every session as it was, users found by id', () => {
+  const { store, clock } = storeWithClock();
+  const changes = [];
+  const watched = createTokenStore({ now: () => clock.t, onChange: () => changes.push('change') });
+  const first = watched.issueTokens(mira);
+  const rotated = watched.rotateRefresh(first.refreshToken).tokens;
+  const renewed = watched.renewAccess(rotated.refreshToken).accessToken;
+  assert.equal(changes.length, 3, 'issue, rotation and renewal each report a change');
+
+  const copy = JSON.parse(JSON.stringify(watched.snapshot()));
+  const users = new Map([[mira.id, mira]]);
+  store.restore(copy, (id) => users.get(id));
+  for (const token of [first.accessToken, rotated.accessToken, renewed]) assert.equal(store.verifyAccess(token), mira);
+  assert.deepEqual(store.rotateRefresh(first.refreshToken), { problem: 'rotated' }, 'retired stays retired');
+  clock.t += RETIRED_REFRESH_GRACE_MS + 1;
+  assert.deepEqual(store.renewAccess(first.refreshToken), { problem: 'rotated' }, 'its grace ran from the rotation');
+  assert.ok(store.rotateRefresh(rotated.refreshToken).tokens);
+
+  for (const bad of [null, { access: [] }, { access: [{ token: 'at.x', user: 'u-2', expiresAt: 1 }], refresh: [] }]) {
+    assert.throws(() => store.restore(bad, (id) => users.get(id)), TypeError, JSON.stringify(bad));
+  }
+  assert.equal(store.verifyAccess(renewed), mira, 'a refused snapshot changes nothing');
+});

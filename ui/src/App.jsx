@@ -33,7 +33,7 @@ export function App() {
       <UpdatePrompt>
         <KeyBlocker />
         {userInfo ? (
-          <div className="page fs">
+          <div className="page fs" role="main">
             {currentPage !== 'player' && <NavigationBar />}
             <PageView name={currentPage} wsRef={wsRef} />
           </div>

@@ -7,10 +7,12 @@ import './styles/index.css';
 import { App } from './App.jsx';
 import { createAppStore, exposeStoreForAutomation } from './store/store.js';
 import { watchIconFont } from './shell/iconFont.js';
+import { trackKeyboardFocus } from './shell/keyboardFocus.js';
 
 const store = createAppStore();
 exposeStoreForAutomation(store);
 watchIconFont();
+trackKeyboardFocus();
 
 createRoot(document.getElementById('root')).render(
   <React.StrictMode>

@@ -210,7 +210,9 @@ class Host {
 }  // namespace
 
 int run_host(int argc, char** argv) {
-  if (!platform::init_toolkit(&argc, &argv)) return fail_to_run("the window system is not available");
+  if (!platform::init_toolkit(&argc, &argv, {kApplicationName, kDesktopEntryId})) {
+    return fail_to_run("the window system is not available");
+  }
   Host host(std::vector<std::string>(argv, argv + argc));
   return host.run();
 }

@@ -10,6 +10,10 @@ namespace velmora::app {
 
 inline constexpr std::string_view kProductName = "velmora";
 inline constexpr std::string_view kIdentifier = "net.velmora.papp";
+// How the desktop names the program to people (media controls, for one).
+inline constexpr std::string_view kApplicationName = "Velmora";
+// The id of the desktop entry the package installs (net.velmora.papp.desktop).
+inline constexpr std::string_view kDesktopEntryId = kIdentifier;
 
 inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr std::string_view kAssetScheme = "velmora";

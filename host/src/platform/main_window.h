@@ -57,8 +57,15 @@ class MainWindow : public bridge::PageSink, public WindowControls {
   virtual void replace_startup_script(std::string_view id, const std::string& source) = 0;
 };
 
-// Initialises the toolkit; false (with a message) when no display can be opened.
-bool init_toolkit(int* argc, char*** argv);
+// How the desktop knows the program: its name for people and the id of its desktop entry,
+// which desktop shells use to find its icon (the media controls show both).
+struct DesktopIdentity {
+  std::string_view name;
+  std::string_view desktop_entry_id;
+};
+
+// Initialises the toolkit under that identity; false (with a message) when no display can be opened.
+bool init_toolkit(int* argc, char*** argv, const DesktopIdentity& identity);
 std::unique_ptr<MainWindow> create_main_window(MainWindowConfig config);
 // Runs the event loop: `on_ready` first, then until the last window is closed.
 void run_event_loop(const std::function<void()>& on_ready);

@@ -1,7 +1,9 @@
 // Saved watch positions per user: one save per title and episode, the newest
 // replacing the older one. Demo users start with a history so the library and the
-// resume button have something to show; POST /__test/reset brings it back.
-import { findUserByName } from '../users/demoUsers.js';
+// resume button have something to show; POST /__test/reset brings it back. With a state
+// folder the saves outlast a restart.
+import { expect, keptPart } from '../kept/parts.js';
+import { findUserById, findUserByName } from '../users/demoUsers.js';
 import { findTitle } from './titles.js';
 
 const seedClock = Date.parse('2025-11-20T20:00:00.000Z');
@@ -37,11 +39,17 @@ const seeds = [
 
 const DEFAULT_DURATION = 1440;
 
-export function createSaveStore() {
+export function createSaveStore({ onChange = () => {} } = {}) {
   const byUser = new Map(); // user id -> [save]
   let nextId = 1;
 
-  function record(userId, { animeId, number, translation, time, duration, at }) {
+  function record(userId, save) {
+    const saved = add(userId, save);
+    onChange();
+    return saved;
+  }
+
+  function add(userId, { animeId, number, translation, time, duration, at }) {
     if (typeof userId !== 'string' || userId === '') throw new TypeError('a save needs the user id');
     if (!Number.isInteger(animeId) || !Number.isInteger(number) || number < 1) {
       throw new TypeError('a save needs a whole title id and an episode number from 1');
@@ -68,14 +76,28 @@ export function createSaveStore() {
     seeds.forEach(([username, animeId, number, time, translation], i) => {
       const user = findUserByName(username);
       if (!user || !findTitle(animeId)) throw new Error(`save seed ${i} names an unknown user or title`);
-      record(user.id, { animeId, number, time, translation, duration: DEFAULT_DURATION, at: seedClock - i * hour });
+      add(user.id, { animeId, number, time, translation, duration: DEFAULT_DURATION, at: seedClock - i * hour });
     });
   }
 
   seed();
   return {
     record,
-    reset: seed,
+    reset() {
+      seed();
+      onChange();
+    },
+    snapshot: () => ({ nextId, byUser: Object.fromEntries(byUser) }),
+    restore(value) {
+      expect(Number.isInteger(value?.nextId) && value.byUser !== null && typeof value.byUser === 'object', '{ nextId, byUser }');
+      for (const [userId, list] of Object.entries(value.byUser)) {
+        expect(findUserById(userId) && Array.isArray(list), `the saves of a demo user, got user ${userId}`);
+        for (const s of list) expect(Number.isInteger(s?.id) && Number.isInteger(s.episode?.anime_id) && typeof s.updated_at === 'string', 'a save');
+      }
+      byUser.clear();
+      for (const [userId, list] of Object.entries(value.byUser)) byUser.set(userId, list);
+      nextId = value.nextId;
+    },
     /** The user's saves of one title, newest first, at most `size`. */
     forTitle: (userId, animeId, size) =>
       newestFirst((byUser.get(userId) ?? []).filter((s) => s.episode.anime_id === animeId)).slice(0, size),
@@ -91,4 +113,5 @@ export function createSaveStore() {
 }
 
 // The service's one store, shared with the areas that record saves.
-export const saves = createSaveStore();
+const savesChanged = keptPart('saves', { snapshot: () => saves.snapshot(), restore: (value) => saves.restore(value) });
+export const saves = createSaveStore({ onChange: () => savesChanged() });

@@ -1,6 +1,9 @@
 // Avatars and banners users uploaded. An upload is not served at once: the media host
 // takes it up `delayMs` after it arrived (the client tells the user it "will be updated
-// soon"), and from then on serves the newest upload taken up.
+// soon"), and from then on serves the newest upload taken up. With a state folder the
+// uploads outlast a restart.
+import { expect, keptPart } from '../kept/parts.js';
+import { findUserByName } from '../users/demoUsers.js';
 import { imageInfo } from './imageInfo.js';
 
 export const UPLOAD_KINDS = ['avatar', 'banner'];
@@ -14,7 +17,7 @@ export class UploadError extends Error {
   }
 }
 
-export function createUploadStore({ now = Date.now } = {}) {
+export function createUploadStore({ now = Date.now, onChange = () => {} } = {}) {
   const uploads = []; // oldest first: { seq, username, kind, bytes, type, width, height, receivedAt, publishAt }
   let nextSeq = 1;
 
@@ -31,6 +34,7 @@ export function createUploadStore({ now = Date.now } = {}) {
       const receivedAt = now();
       const upload = { seq: nextSeq++, username, kind, bytes, ...info, receivedAt, publishAt: receivedAt + delayMs };
       uploads.push(upload);
+      onChange();
       return upload;
     },
 
@@ -50,8 +54,25 @@ export function createUploadStore({ now = Date.now } = {}) {
     reset() {
       uploads.length = 0;
       nextSeq = 1;
+      onChange();
+    },
+
+    /** Every upload with its bytes in base64. */
+    snapshot: () => ({ nextSeq, uploads: uploads.map((u) => ({ ...u, bytes: u.bytes.toString('base64') })) }),
+
+    restore(value) {
+      expect(Number.isInteger(value?.nextSeq) && Array.isArray(value.uploads), '{ nextSeq, uploads }');
+      const restored = value.uploads.map((u) => {
+        expect(findUserByName(u?.username) && UPLOAD_KINDS.includes(u.kind) && typeof u.bytes === 'string', 'an upload of a demo user');
+        const bytes = Buffer.from(u.bytes, 'base64');
+        expect(imageInfo(bytes), `the bytes of an image in upload ${u.seq}`);
+        return { ...u, bytes };
+      });
+      uploads.splice(0, uploads.length, ...restored);
+      nextSeq = value.nextSeq;
     },
   };
 }
 
-export const uploadStore = createUploadStore();
+const uploadsChanged = keptPart('uploads', { snapshot: () => uploadStore.snapshot(), restore: (value) => uploadStore.restore(value) });
+export const uploadStore = createUploadStore({ onChange: () => uploadsChanged() });

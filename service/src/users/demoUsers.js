@@ -3,9 +3,10 @@
 // live beside the records so that no answer can carry them by accident.
 // Ids contain "-": the client tells an id from a user name by that.
 //
-// Accounts change during a run (a new password, Premium from a gift code);
-// resetAccounts() returns them to the start data below.
+// Accounts change during a run (a new password, Premium from a gift code), and with a state
+// folder those changes outlast a restart; resetAccounts() returns them to the start data below.
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
+import { expect, keptPart } from '../kept/parts.js';
 
 // The first three are the accounts every area knows; the others fill the friend lists
 // (demo has eleven friends: three pages of 5). Friends and requests: src/community/friendSeed.js.
@@ -46,6 +47,27 @@ const startRecords = new Map(accounts.map((a) => [a.record.id, structuredClone(a
 const chosenPasswords = new Map(); // user id -> { salt, hash }
 const hashOf = (password, salt) => scryptSync(password, salt, 32);
 
+const accountsChanged = keptPart('accounts', {
+  snapshot: () => ({
+    records: accounts.map((a) => a.record),
+    passwords: [...chosenPasswords].map(([id, { salt, hash }]) => ({ id, salt: salt.toString('hex'), hash: hash.toString('hex') })),
+  }),
+  restore(value) {
+    expect(Array.isArray(value?.records) && Array.isArray(value?.passwords), '{ records: [...], passwords: [...] }');
+    for (const r of value.records) expect(byId.has(r?.id) && byId.get(r.id).record.username === r.username, `a demo account's record, got ${JSON.stringify(r)?.slice(0, 80)}`);
+    for (const p of value.passwords) expect(byId.has(p?.id) && /^[0-9a-f]+$/.test(p.salt) && /^[0-9a-f]{64}$/.test(p.hash), 'a password of a demo account as hex salt and hash');
+    for (const r of value.records) replaceRecord(byId.get(r.id).record, r);
+    chosenPasswords.clear();
+    for (const p of value.passwords) chosenPasswords.set(p.id, { salt: Buffer.from(p.salt, 'hex'), hash: Buffer.from(p.hash, 'hex') });
+  },
+});
+
+// Sessions hold the record objects, so a record changes in place.
+function replaceRecord(record, value) {
+  for (const key of Object.keys(record)) delete record[key];
+  Object.assign(record, structuredClone(value));
+}
+
 export const demoUsernames = () => accounts.map((a) => a.record.username);
 
 export function findUserByName(username) {
@@ -71,6 +93,7 @@ export function changePassword(userId, password) {
   if (typeof password !== 'string') throw new TypeError('the password must be a text');
   const salt = randomBytes(16);
   chosenPasswords.set(userId, { salt, hash: hashOf(password, salt) });
+  accountsChanged();
 }
 
 const DAY_MS = 24 * 60 * 60 * 1000;
@@ -86,17 +109,15 @@ export function grantPremium(userId, days, now = Date.now()) {
   const from = Math.max(now, ...running);
   record.subscriptions.push({ endDate: new Date(from + days * DAY_MS).toISOString() });
   record.sub = true;
+  accountsChanged();
   return record;
 }
 
 /** Every account back to its start: demo password, start record (same objects, so sessions see it). */
 export function resetAccounts() {
   chosenPasswords.clear();
-  for (const { record } of accounts) {
-    const start = structuredClone(startRecords.get(record.id));
-    for (const key of Object.keys(record)) delete record[key];
-    Object.assign(record, start);
-  }
+  for (const { record } of accounts) replaceRecord(record, startRecords.get(record.id));
+  accountsChanged();
 }
 
 /** Every user record, in account order. */

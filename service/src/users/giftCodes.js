@@ -1,6 +1,8 @@
 // Gift codes that give Premium. Each code works once, for whoever activates it
 // first; codes are compared without regard to letter case or surrounding blanks.
-// resetGiftCodes() returns every code to its start state.
+// resetGiftCodes() returns every code to its start state; with a state folder a used code
+// stays used across restarts.
+import { expect, keptPart } from '../kept/parts.js';
 
 /** The demo codes: `usedBy` names the user who activated a code before the run started. */
 export const demoGiftCodes = [
@@ -18,6 +20,19 @@ function startState() {
 
 let codes = startState();
 
+const codesChanged = keptPart('gift-codes', {
+  snapshot: () => [...codes.values()],
+  restore(value) {
+    expect(Array.isArray(value), 'a list of gift codes');
+    const restored = startState();
+    for (const entry of value) {
+      expect(restored.has(entry?.code) && (entry.usedBy === null || typeof entry.usedBy === 'string'), `a demo gift code, got ${JSON.stringify(entry)}`);
+      Object.assign(restored.get(entry.code), { usedBy: entry.usedBy, usedAt: entry.usedAt ?? null });
+    }
+    codes = restored;
+  },
+});
+
 /**
  * Activates `code` for `user`: `{ code, days }` on success, otherwise `{ problem }` with
  * 'unknown' (no such code) or 'used' (already activated, by anyone).
@@ -28,6 +43,7 @@ export function takeGiftCode(code, user) {
   if (entry.usedBy !== null) return { problem: 'used' };
   entry.usedBy = user.username;
   entry.usedAt = new Date().toISOString();
+  codesChanged();
   return { code: entry.code, days: entry.days };
 }
 
@@ -36,4 +52,5 @@ export const giftCodeStates = () => [...codes.values()].map((entry) => ({ ...ent
 
 export function resetGiftCodes() {
   codes = startState();
+  codesChanged();
 }

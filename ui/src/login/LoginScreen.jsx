@@ -80,7 +80,7 @@ export function LoginScreen({ getUserInfo }) {
   }
 
   return (
-    <div className="auth_container">
+    <div className="auth_container" role="main">
       <Logo />
       <div className="auth_container_2">
         <h1 className="auth_text">Смотри 100+ аниме в 4К качестве вместе с друзьями</h1>

@@ -1,12 +1,20 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/main_window.h"
 
 namespace velmora::platform {
 
-bool init_toolkit(int* argc, char*** argv) {
+bool init_toolkit(int* argc, char*** argv, const DesktopIdentity& identity) {
+  // The web engine serves the media controls (MPRIS) and names them after the application's
+  // name and the default application's id; the program name stays "velmora", the window class
+  // the desktop entry matches.
+  g_set_application_name(std::string(identity.name).c_str());
+  static GApplication* const application =
+      g_application_new(std::string(identity.desktop_entry_id).c_str(), G_APPLICATION_NON_UNIQUE);
+  g_application_set_default(application);
   if (!gtk_init_check(argc, argv)) {
     std::fprintf(stderr, "velmora: cannot open a display (is DISPLAY set?)\n");
     return false;

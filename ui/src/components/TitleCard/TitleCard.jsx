@@ -3,6 +3,7 @@ import { addRecentSearch } from '../../shared/recentSearches.js';
 import { stripMarkup } from '../../shared/text.js';
 import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
 import { BackgroundPicture } from '../Picture/Picture.jsx';
+import { pressable } from '../pressable/pressable.js';
 import { cardPicture, cardTags } from './cardTags.js';
 import './titleCard.css';
 
@@ -26,7 +27,7 @@ export function TitleCard({ anime }) {
 
   return (
     <div className="index-block-content-element">
-      <div className="index-block-content-element-image" onClick={openFromPicture}>
+      <div className="index-block-content-element-image" {...pressable(openFromPicture, `Постер: ${name}`)}>
         <div className="index-block-content-element-image-tags">
           {cardTags(anime).map((tag) => (
             <span key={tag.kind} className={`index-block-content-element-image-tag ${tag.kind}`}>
@@ -36,7 +37,7 @@ export function TitleCard({ anime }) {
         </div>
         <BackgroundPicture className="index-block-content-element-image-img" url={cardPicture(anime)} />
       </div>
-      <div className="index-block-content-element-info" onClick={() => openTitle(dispatch, anime.id)}>
+      <div className="index-block-content-element-info" {...pressable(() => openTitle(dispatch, anime.id), name)}>
         <div className="index-block-content-element-info-title">{name}</div>
         <div className="index-block-content-element-info-desc">{description}</div>
       </div>

@@ -1,7 +1,8 @@
-import { useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useSelector } from 'react-redux';
 import { altWebsiteTitleUrl } from '../../api/website.js';
 import { FallbackImage } from '../../components/Picture/Picture.jsx';
+import { pressable } from '../../components/pressable/pressable.js';
 import { openPath } from '../../shared/links.js';
 import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
 import { stripMarkup } from '../../shared/text.js';
@@ -26,6 +27,12 @@ export function TitlePage() {
   const country = useSelector(selectInternetInfo)?.country;
   const posterRef = useRef(null);
   const [fullView, setFullView] = useState(false);
+  const fullViewRef = useRef(null);
+  // The keyboard follows the full view: into it when it opens, back to the poster when it closes.
+  useEffect(() => {
+    if (fullView) fullViewRef.current?.focus();
+    else if (document.activeElement === fullViewRef.current) posterRef.current?.focus();
+  }, [fullView]);
 
   const title = useTitleLoading();
   const { episodes, loading, unreachable } = useEpisodes(anime);
@@ -59,8 +66,9 @@ export function TitlePage() {
             className="immersive-list-anime-poster"
             src={poster}
             crossOrigin="anonymous"
-            alt=""
-            onClick={() => setFullView(true)}
+            // An image with an empty text could only be decoration, never a button.
+            alt="Постер"
+            {...pressable(() => setFullView(true), 'Постер во весь экран')}
           />
         </div>
         <div className="immersive-list-anime-page-title-content-column">
@@ -98,7 +106,11 @@ export function TitlePage() {
       </div>
       <div
         className={`immersive-list-anime-poster-full-view-cont${fullView ? '' : ' hidden'}`}
-        onClick={() => setFullView(false)}
+        {...pressable(() => setFullView(false), 'Закрыть постер')}
+        // Hidden it is transparent and lets the pointer through: then it is no control at all.
+        tabIndex={fullView ? 0 : -1}
+        aria-hidden={!fullView}
+        ref={fullViewRef}
       >
         <FallbackImage
           className="immersive-list-anime-poster-full-view"

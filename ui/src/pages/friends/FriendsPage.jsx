@@ -54,7 +54,7 @@ export function FriendsPage() {
 
   return (
     <div className="index-block friends-block page-friends">
-      <input className="search_input" type="text" value={text} onChange={onChange} autoFocus />
+      <input className="search_input" type="text" aria-label="Поиск пользователей" value={text} onChange={onChange} autoFocus />
       {text !== '' ? (
         <>
           <div className="index-page-block-title search-page-block-title">

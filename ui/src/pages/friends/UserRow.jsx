@@ -1,9 +1,13 @@
 import { useDispatch } from 'react-redux';
 import { avatarUrl } from '../../api/media.js';
 import { BackgroundPicture } from '../../components/Picture/Picture.jsx';
+import { keyboardPress } from '../../components/pressable/pressable.js';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 
-/** A user as every list of the friends page shows one; a click opens the user's profile. */
+/**
+ * A user as every list of the friends page shows one; a click opens the user's profile. The
+ * row may hold buttons of its own, so for the keyboard the user's name stands for the row.
+ */
 export function UserRow({ user, children, aside }) {
   const dispatch = useDispatch();
   const openProfile = () => {
@@ -15,7 +19,9 @@ export function UserRow({ user, children, aside }) {
     <div className="friends-block-element" onClick={openProfile}>
       <BackgroundPicture className="friends-block-element-avatar" url={avatarUrl(user.username)} />
       <div className="friends-block-element-main-info">
-        <div className="friends-block-element-main-info-username">{user.username}</div>
+        <div className="friends-block-element-main-info-username" {...keyboardPress(openProfile, `Профиль ${user.username}`)}>
+          {user.username}
+        </div>
         {children}
       </div>
       {aside}

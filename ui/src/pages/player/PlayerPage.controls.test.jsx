@@ -72,6 +72,15 @@ describe('PlayerPage keys', () => {
     expect(media.pause).toHaveBeenCalledTimes(1);
   });
 
+  it("space on a focused control is that control's press, not the play key", async () => {
+    const { container } = await playerAt(100);
+    media.play.mockClear();
+    const settings = container.querySelector('.settings_button');
+    settings.focus();
+    expect(fireEvent.keyUp(settings, { key: ' ' })).toBe(true); // the press is left to the button
+    expect(media.play).not.toHaveBeenCalled();
+  });
+
   it.each([
     ['"f" enters full screen', 'f', false, [['unmaximize', undefined], ['set_fullscreen', true]], true],
     ['the Cyrillic "а" on the same key does the same', 'А', false, [['unmaximize', undefined], ['set_fullscreen', true]], true],

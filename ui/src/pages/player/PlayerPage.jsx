@@ -85,7 +85,7 @@ export function PlayerPage({ wsRef }) {
   const spinning = !isNumber(duration) || duration === 0 || !isNumber(position) || buffering || waiting;
 
   return (
-    <div className="video_container page-player" onMouseMove={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
+    <div className="video_container page-player" onMouseMove={show} onFocus={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
       <video className="video_container_video" ref={videoRef} autoPlay />
       <div className="video_container_loader_space">{spinning && <Loader size={23} color="#eee" />}</div>
       <SkipModule

@@ -6,6 +6,7 @@ import { avatarUrl, bannerUrl } from '../../api/media.js';
 import { useRequest } from '../../api/useRequest.js';
 import { premiumPageUrl } from '../../api/website.js';
 import { BackgroundPicture, FallbackImage } from '../../components/Picture/Picture.jsx';
+import { pressable } from '../../components/pressable/pressable.js';
 import { openPath } from '../../shared/links.js';
 import { presenceText } from '../../shared/presenceText.js';
 import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
@@ -21,6 +22,8 @@ import './profile.css';
 const ignore = () => {};
 
 /** An invisible file input over a picture, with the darkened layer that shows on hover. */
+const CHANGE_LABELS = { avatar: 'Сменить аватар', banner: 'Сменить баннер' };
+
 function PictureChange({ kind, accept, inputClass, layerClass }) {
   const onChange = (event) => {
     uploadImage(event, kind, ignore, ignore);
@@ -28,9 +31,11 @@ function PictureChange({ kind, accept, inputClass, layerClass }) {
   };
   return (
     <>
-      <input type="file" className={inputClass} accept={accept} onChange={onChange} />
+      <input type="file" className={inputClass} accept={accept} aria-label={CHANGE_LABELS[kind]} onChange={onChange} />
       <div className={layerClass}>
-        <span className="material-symbols-rounded">image</span>
+        <span className="material-symbols-rounded" aria-hidden="true">
+          image
+        </span>
       </div>
     </>
   );
@@ -92,7 +97,9 @@ export function ProfilePage() {
             {shown.username}
             {own && (
               <span className="hint">
-                <span className="material-symbols-rounded">arrow_left_alt</span>
+                <span className="material-symbols-rounded" aria-hidden="true">
+                  arrow_left_alt
+                </span>
                 это ваше имя пользователя
               </span>
             )}
@@ -113,7 +120,7 @@ export function ProfilePage() {
             <div className="profile-card-right">{shown.level}</div>
           </div>
         </div>
-        <div className={`profile-card ${subscription ? 'sub' : 'unsub'}`} onClick={() => openPath(premiumPageUrl())}>
+        <div className={`profile-card ${subscription ? 'sub' : 'unsub'}`} {...pressable(() => openPath(premiumPageUrl()), 'Premium на сайте')}>
           <div className="profile-card-bg">Premium</div>
           <div className="profile-card-row">
             <div className="profile-card-right profile-card-until">{subscriptionEndText(subscription)}</div>

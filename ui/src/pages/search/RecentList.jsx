@@ -1,5 +1,6 @@
 import { useDispatch } from 'react-redux';
 import { BackgroundPicture } from '../../components/Picture/Picture.jsx';
+import { pressable } from '../../components/pressable/pressable.js';
 import { addRecentSearch, removeRecentSearch } from '../../shared/recentSearches.js';
 import { setCurrentAnime, setPage, setPageProps } from '../../store/commonSlice.js';
 
@@ -22,12 +23,19 @@ export function RecentList({ entries, setEntries }) {
     <div className="search_recent">
       {entries.map((entry) => (
         <div key={entry.anime_id} className="search_recent_element">
-          <div className="search_recent_element_left" onClick={() => open(entry)}>
+          <div className="search_recent_element_left" {...pressable(() => open(entry), entry.title)}>
             <BackgroundPicture className="search_recent_element_pic" url={entry.pic} />
             <div className="search_recent_element_title">{entry.title}</div>
           </div>
-          <button type="button" className="search_recent_element_delete" onClick={() => remove(entry)}>
-            <span className="material-symbols-rounded">close</span>
+          <button
+            type="button"
+            className="search_recent_element_delete"
+            aria-label={`Убрать из недавних: ${entry.title}`}
+            onClick={() => remove(entry)}
+          >
+            <span className="material-symbols-rounded" aria-hidden="true">
+              close
+            </span>
           </button>
         </div>
       ))}

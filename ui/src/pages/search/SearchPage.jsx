@@ -66,7 +66,7 @@ export function SearchPage() {
 
   return (
     <div className="index-block page-search">
-      <input className="search_input" type="text" value={text} onChange={onChange} autoFocus />
+      <input className="search_input" type="text" aria-label="Поиск аниме" value={text} onChange={onChange} autoFocus />
       <div className="index-page-block-title search-page-block-title">
         {text === '' ? 'Начните писать' : `Поиск "${text}":`}
         {busy && (

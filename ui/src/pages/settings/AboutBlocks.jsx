@@ -22,11 +22,11 @@ export function VersionSetting() {
   return <p className="value-block">{`${error ? 'error' : version} (${osTypeText()})`}</p>;
 }
 
-/** Where the service sees the connection coming from; blurred until pressed. */
+/** Where the service sees the connection coming from; blurred until pressed, or focused from the keyboard. */
 export function ConnectionSetting() {
   const info = useSelector(selectInternetInfo);
   return (
-    <div className="value-block spoiler">
+    <div className="value-block spoiler" tabIndex={0}>
       <p>{`Местоположение: ${info?.country ?? ''}, ${info?.city ?? ''}`}</p>
       <p>{`IP: ${info?.ip ?? ''}`}</p>
     </div>

@@ -40,16 +40,16 @@ export function Footer({ playback, toggleMenu, toggleFullScreen, togglePictureIn
             <TimeDisplay position={position} duration={duration} buffering={buffering} anime={anime} episode={episode} />
           </div>
           <div className="group group_right">
-            <button type="button" className="f_ui_btn settings_button" onClick={() => toggleMenu('menu')}>
+            <button type="button" className="f_ui_btn settings_button" aria-label="Настройки плеера" onClick={() => toggleMenu('menu')}>
               <Icon name="settings" />
               {badge && <span className="settings_button_quality_text">{badge}</span>}
             </button>
             {pictureInPictureOffered() && (
-              <button type="button" className="f_ui_btn" onClick={togglePictureInPicture}>
+              <button type="button" className="f_ui_btn" aria-label="Картинка в картинке" onClick={togglePictureInPicture}>
                 <Icon name="picture_in_picture" />
               </button>
             )}
-            <button type="button" className="f_ui_btn" onClick={toggleFullScreen}>
+            <button type="button" className="f_ui_btn" aria-label="Полный экран" onClick={toggleFullScreen}>
               <Icon name="fullscreen" />
             </button>
           </div>

@@ -1,3 +1,4 @@
+import { pressable } from '../../components/pressable/pressable.js';
 import { Icon } from './Icon.jsx';
 
 /**
@@ -8,17 +9,29 @@ export function PlayArea({ position, duration, buffering, paused, togglePlay, se
   const showButtons = duration !== 0 && position !== 0 && !buffering;
   return (
     <div className="video_container_play_space">
-      <div className="video_container_play_space3" onClick={togglePlay} />
+      <div className="video_container_play_space3" {...pressable(togglePlay, paused ? 'Смотреть' : 'Пауза')} />
       {showButtons && (
         <div className="video_container_play_space2">
           <div className="buttons">
-            <button type="button" className="f_ui_btn_big" style={{ width: 45, height: 45 }} onClick={() => seek(position - 10)}>
+            <button
+              type="button"
+              className="f_ui_btn_big"
+              style={{ width: 45, height: 45 }}
+              aria-label="Назад на 10 секунд"
+              onClick={() => seek(position - 10)}
+            >
               <Icon name="replay_10" />
             </button>
-            <button type="button" className="f_ui_btn_big" onClick={togglePlay}>
+            <button type="button" className="f_ui_btn_big" aria-label={paused ? 'Смотреть' : 'Пауза'} onClick={togglePlay}>
               <Icon name={paused ? 'play_arrow' : 'pause'} />
             </button>
-            <button type="button" className="f_ui_btn_big" style={{ width: 45, height: 45 }} onClick={() => seek(position + 10)}>
+            <button
+              type="button"
+              className="f_ui_btn_big"
+              style={{ width: 45, height: 45 }}
+              aria-label="Вперёд на 10 секунд"
+              onClick={() => seek(position + 10)}
+            >
               <Icon name="forward_10" />
             </button>
           </div>

@@ -1,3 +1,4 @@
+import { pressable } from '../../components/pressable/pressable.js';
 import { formatTime } from '../../shared/text.js';
 import { momentText } from './momentText.js';
 
@@ -15,7 +16,7 @@ export function TimeDisplay({ position, duration, buffering, anime, episode }) {
   };
 
   return (
-    <div className="time_time" onClick={copy}>
+    <div className="time_time" {...pressable(copy, 'Скопировать момент со ссылкой')}>
       {!known(duration) || !known(position) || buffering ? (
         <span>загрузка...</span>
       ) : (

@@ -15,7 +15,18 @@ export function Timeline({ position, duration, bufferMark, seek, hoverLabel = fo
   const played = percent(share(position, duration));
 
   return (
-    <div className="ui_timeline" {...handlers}>
+    <div
+      className="ui_timeline"
+      {...handlers}
+      // The player's arrow keys seek; here they act on the focused timeline as on a slider.
+      role="slider"
+      tabIndex={0}
+      aria-label="Время просмотра"
+      aria-valuemin={0}
+      aria-valuemax={Math.round(duration) || 0}
+      aria-valuenow={Math.round(position) || 0}
+      aria-valuetext={formatTime(Math.round(position) || 0)}
+    >
       <div className="ui_timeline_hover_cont" />
       <div className="ui_timeline_current" style={{ width: played }} />
       <div className="ui_timeline_current_current_circle" style={{ width: played }}>

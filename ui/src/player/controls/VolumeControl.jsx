@@ -9,10 +9,25 @@ export function VolumeControl({ volume, setVolume }) {
 
   return (
     <div className="footer_ui_volume">
-      <button type="button" className="f_ui_btn" onClick={() => setVolume(muted ? DEFAULT_VOLUME : 0)}>
+      <button
+        type="button"
+        className="f_ui_btn"
+        aria-label={muted ? 'Включить звук' : 'Выключить звук'}
+        onClick={() => setVolume(muted ? DEFAULT_VOLUME : 0)}
+      >
         <Icon name={muted ? 'no_sound' : 'volume_up'} />
       </button>
-      <div className="volume_timeline" {...handlers}>
+      <div
+        className="volume_timeline"
+        {...handlers}
+        // The player's up and down keys set the volume; here they act as on a slider.
+        role="slider"
+        tabIndex={0}
+        aria-label="Громкость"
+        aria-valuemin={0}
+        aria-valuemax={100}
+        aria-valuenow={Math.round(volume)}
+      >
         <div className="volume_timeline_current" style={{ width: `${volume}%` }} />
         {pointer.over && <div className="volume_timeline_cursor" style={{ width: `${pointer.x}px` }} />}
       </div>

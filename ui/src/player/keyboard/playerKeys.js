@@ -25,6 +25,10 @@ const KEY_ACTIONS = {
 /** The action of a key's value, or undefined for a key the player ignores. */
 export const keyAction = (key) => KEY_ACTIONS[String(key).toLowerCase()];
 
+// Space on a focused control presses that control; there it is no play key.
+const pressesControl = (event) =>
+  event.key === ' ' && event.target instanceof Element && event.target.closest('button, [role="button"], input, textarea, select') !== null;
+
 /**
  * Listens to key releases in the whole window while the page is shown. A player key has
  * its default action prevented, shows the controls (`player.show`) and then acts.
@@ -38,7 +42,7 @@ export function usePlayerKeys(player) {
   useEffect(() => {
     const onKeyUp = (event) => {
       const action = keyAction(event.key);
-      if (!action) return;
+      if (!action || pressesControl(event)) return;
       event.preventDefault();
       latest.current.show();
       action(latest.current);

@@ -4,6 +4,7 @@ import { selectCurrentAnime, selectCurrentEpisode, selectCurrentEpisodes, select
 import { Badge } from './Badge.jsx';
 import { episodeBadges } from './badges.js';
 import { useAvailability } from './useAvailability.js';
+import { pressable } from '../../components/pressable/pressable.js';
 
 /** The title's episodes; a click makes one current (the translation stays) and keeps the list open. */
 export function EpisodesPanel() {
@@ -20,12 +21,12 @@ export function EpisodesPanel() {
       <div
         key={episode.ID ?? index}
         className={`button episode_button${picked ? ' active' : ''}`}
-        onClick={() => dispatch(setCurrentEpisode(episode))}
+        {...pressable(() => dispatch(setCurrentEpisode(episode)))}
       >
         <div className="episode_button_image_block">
           <div className="episode_button_pre">{index + 1}</div>
           <div className="episode_button_image">
-            <img src={episode.picture} alt="pic" />
+            <img src={episode.picture} alt="" />
             <div className="episode_button_image_tags">
               {uhd && <Badge uhd />}
               {fullHd && <Badge />}

@@ -1,4 +1,5 @@
 import { useDispatch, useSelector } from 'react-redux';
+import { pressable } from '../../components/pressable/pressable.js';
 import { setCurrentQuality } from '../../store/commonSlice.js';
 import { selectCurrentQualities, selectCurrentQuality } from '../../store/selectors.js';
 import { Icon } from '../controls/Icon.jsx';
@@ -15,7 +16,7 @@ const WITHOUT_BACK = new Set(['menu', 'episodes', 'translations']);
 
 function Entry({ icon, text, onClick, className = 'button' }) {
   return (
-    <div className={className} onClick={onClick}>
+    <div className={className} {...pressable(onClick)}>
       {icon && <Icon name={icon} />}
       <p>{text}</p>
     </div>
@@ -54,10 +55,10 @@ function QualityPanel({ close }) {
     <div
       key={`${option.src}-${index}`}
       className={`qua_button button${current !== undefined && option.src === current?.src ? ' active' : ''}`}
-      onClick={() => {
+      {...pressable(() => {
         dispatch(setCurrentQuality(option));
         close();
-      }}
+      })}
     >
       <p>{qualityLabel(option.quality)}</p>
       {Array.isArray(option.tags) && option.tags.length > 0 && (
@@ -83,7 +84,7 @@ export function SettingsMenu({ settingsMenuState, setSettingsMenuState, uiOpacit
 
   return (
     <>
-      <div className="video_obj_close" onClick={close} />
+      <div className="video_obj_close" {...pressable(close, 'Закрыть меню')} />
       <div className={`settings video_obj${SIZED_PANELS.has(panel) ? ` ${panel}` : ''}`} style={{ opacity: uiOpacity }}>
         {!WITHOUT_BACK.has(panel) && <Entry className="button title_button" icon="arrow_back" text="Назад" onClick={() => open('menu')} />}
         <div className={`video_obj_content${panel === 'menu' ? ' menu' : ''}`}>

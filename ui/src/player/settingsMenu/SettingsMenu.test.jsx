@@ -157,7 +157,7 @@ describe('SettingsMenu episode list', () => {
     const [first] = entries();
     expect(first.querySelector('.episode_button_pre')).toHaveTextContent('1');
     expect(first.querySelector('.episode_button_image img')).toHaveAttribute('src', list[0].picture);
-    expect(first.querySelector('.episode_button_image img')).toHaveAttribute('alt', 'pic');
+    expect(first.querySelector('.episode_button_image img')).toHaveAttribute('alt', ''); // beside the episode's name: nothing more to name
     expect(texts([...first.querySelectorAll('.episode_button_info > p')])).toEqual(['1 эпизод', '1 сезон']);
     expect(entries().map((e) => e.querySelector('.episode_button_picked')?.textContent ?? null)).toEqual([null, 'Выбрано', null]);
   });

@@ -5,6 +5,7 @@ import { episodeTranslations, rememberTranslation, sortTranslations } from '../s
 import { Badge } from './Badge.jsx';
 import { translationBadges } from './badges.js';
 import { useAvailability } from './useAvailability.js';
+import { pressable } from '../../components/pressable/pressable.js';
 
 /** The current episode's translations in player order; a click makes one current and remembers it for the title. */
 export function TranslationsPanel() {
@@ -23,7 +24,7 @@ export function TranslationsPanel() {
     const picked = current !== undefined && translation.title === current?.title;
     const { uhd, fullHd } = translationBadges(availability, translation.title);
     return (
-      <div key={`${translation.title}-${index}`} className={`button episode_button${picked ? ' active' : ''}`} onClick={() => pick(translation)}>
+      <div key={`${translation.title}-${index}`} className={`button episode_button${picked ? ' active' : ''}`} {...pressable(() => pick(translation))}>
         <div className="episode_button_info">
           <div className="episode_button_info_title_block">
             <p className="episode_button_info_title">{translation.title}</p>

@@ -2,13 +2,12 @@ import { COUNTDOWN_MS } from './skipRules.js';
 import { useSkipModule } from './useSkipModule.js';
 
 /**
- * Where the module sits: over the controls while they are visible; low, faded and out of
- * the pointer's way while they are hidden, so its buttons cannot be pressed unseen.
+ * Where the module sits: over the controls, faded while they are hidden. It keeps its place
+ * and takes the pointer either way: the pointer that comes to a faded button shows the
+ * controls, and the button must still be under it for the click, which must never fall
+ * through to the play area below (a pause instead of a skip).
  */
-const placement = (uiOpacity) =>
-  uiOpacity > 0
-    ? { pointerEvents: 'auto', opacity: 1, zIndex: 201, bottom: '160px' }
-    : { pointerEvents: 'none', opacity: 0.5, zIndex: 1, bottom: '50px' };
+const placement = (uiOpacity) => ({ pointerEvents: 'auto', opacity: uiOpacity > 0 ? 1 : 0.5, zIndex: 201, bottom: '160px' });
 
 function ModuleButton({ text, counting, remaining, onClick }) {
   const share = Math.max(remaining, 0) / COUNTDOWN_MS;

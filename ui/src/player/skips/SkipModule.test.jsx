@@ -140,8 +140,8 @@ describe('SkipModule offers', () => {
   it.each([
     ['visible controls', 10, { pointerEvents: 'auto', opacity: '1', zIndex: '201', bottom: '160px' }],
     ['controls fading', 0.3, { pointerEvents: 'auto', opacity: '1', zIndex: '201', bottom: '160px' }],
-    ['hidden controls', 0, { pointerEvents: 'none', opacity: '0.5', zIndex: '1', bottom: '50px' }],
-    ['controls faded past 0', -0.02, { pointerEvents: 'none', opacity: '0.5', zIndex: '1', bottom: '50px' }],
+    ['hidden controls', 0, { pointerEvents: 'auto', opacity: '0.5', zIndex: '201', bottom: '160px' }],
+    ['controls faded past 0', -0.02, { pointerEvents: 'auto', opacity: '0.5', zIndex: '201', bottom: '160px' }],
   ])('with %s (uiOpacity %d) it sits so', (_, uiOpacity, placement) => {
     const view = renderModule({ uiOpacity });
     view.set({ time: 100 });

@@ -3,6 +3,7 @@ import { useDispatch, useSelector } from 'react-redux';
 import { avatarUrl } from '../../api/media.js';
 import { clearSessionCookies } from '../../api/sessionCookies.js';
 import { BackgroundPicture } from '../../components/Picture/Picture.jsx';
+import { keyboardPress } from '../../components/pressable/pressable.js';
 import { setPage, setPageProps, setUserInfo } from '../../store/commonSlice.js';
 import { selectCurrentPage, selectUserInfo } from '../../store/selectors.js';
 
@@ -18,7 +19,9 @@ export function NavigationBar() {
   const currentPage = useSelector(selectCurrentPage);
   const userInfo = useSelector(selectUserInfo);
   const [hovered, setHovered] = useState(false);
-  const revealed = hovered ? 'closed_no_display hover' : 'closed_no_display';
+  // Keyboard focus inside opens the bar as the pointer does, so that what has focus is seen.
+  const [keyboardFocus, setKeyboardFocus] = useState(false);
+  const revealed = hovered || keyboardFocus ? 'closed_no_display hover' : 'closed_no_display';
   const username = userInfo?.username;
 
   const openOwn = (page) => {
@@ -38,7 +41,16 @@ export function NavigationBar() {
   };
 
   return (
-    <div className="navigation" onMouseEnter={() => setHovered(true)} onMouseLeave={() => setHovered(false)}>
+    <nav
+      className={keyboardFocus ? 'navigation keyboard-open' : 'navigation'}
+      aria-label="Навигация"
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+      onFocus={(event) => setKeyboardFocus(event.target.matches(':focus-visible'))}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget)) setKeyboardFocus(false);
+      }}
+    >
       <div className="navigation-content">
         <div className="navigation-content-group" />
         <div className="navigation-content-group">
@@ -49,14 +61,17 @@ export function NavigationBar() {
               className={page === currentPage ? 'navigation-button active' : 'navigation-button'}
               onClick={() => dispatch(setPage(page))}
             >
-              <span className="material-symbols-rounded">{icon}</span>
+              <span className="material-symbols-rounded" aria-hidden="true">
+                {icon}
+              </span>
               <span className={`navigation-button-label ${revealed}`}>{label}</span>
             </button>
           ))}
         </div>
         <div className="navigation-content-group">
           <div className={`nav-user ${revealed}`} onClick={() => openOwn('profile')}>
-            <div className="nav-user-left">
+            {/* The block holds two buttons, so for the keyboard its left part stands for it. */}
+            <div className="nav-user-left" {...keyboardPress(() => openOwn('profile'), `Профиль ${username}`)}>
               <BackgroundPicture className="nav-user-avatar" url={avatarUrl(username)} />
               <div className="nav-user-info">
                 <div className="nav-user-info-username">{username}</div>
@@ -68,16 +83,21 @@ export function NavigationBar() {
               </div>
             </div>
             <div className="nav-user-right">
-              <button type="button" className="material-symbols-rounded nav-user-exit nav-user-settings" onClick={openSettings}>
+              <button
+                type="button"
+                className="material-symbols-rounded nav-user-exit nav-user-settings"
+                aria-label="Настройки"
+                onClick={openSettings}
+              >
                 settings
               </button>
-              <button type="button" className="material-symbols-rounded nav-user-exit" onClick={logout}>
+              <button type="button" className="material-symbols-rounded nav-user-exit" aria-label="Выйти" onClick={logout}>
                 logout
               </button>
             </div>
           </div>
         </div>
       </div>
-    </div>
+    </nav>
   );
 }

@@ -9,9 +9,9 @@ function windowOp(name, op) {
 }
 
 const WINDOW_BUTTONS = [
-  { icon: 'minimize', onClick: windowOp('minimize', minimize) },
-  { icon: 'stop', onClick: windowOp('toggle maximize', toggleMaximize) },
-  { icon: 'close', onClick: windowOp('close', close) },
+  { icon: 'minimize', label: 'Свернуть', onClick: windowOp('minimize', minimize) },
+  { icon: 'stop', label: 'Развернуть', onClick: windowOp('toggle maximize', toggleMaximize) },
+  { icon: 'close', label: 'Закрыть', onClick: windowOp('close', close) },
 ];
 
 /** The window's own title bar; the bar element itself is the drag region, its buttons are not. */
@@ -24,16 +24,16 @@ export function TitleBar() {
   };
 
   return (
-    <div className="titlebar" data-drag-region="">
+    <div className="titlebar" role="banner" data-drag-region="">
       <div className="titlebar-group">
-        <button type="button" className="titlebar-button" onClick={goHome}>
-          <span className="material-symbols-rounded">home</span>
+        <button type="button" className="titlebar-button" aria-label="Главная" onClick={goHome}>
+          <span className="material-symbols-rounded" aria-hidden="true">home</span>
         </button>
       </div>
       <div className="titlebar-group">
-        {WINDOW_BUTTONS.map(({ icon, onClick }) => (
-          <button key={icon} type="button" className="titlebar-button" onClick={onClick}>
-            <span className="material-symbols-rounded">{icon}</span>
+        {WINDOW_BUTTONS.map(({ icon, label, onClick }) => (
+          <button key={icon} type="button" className="titlebar-button" aria-label={label} onClick={onClick}>
+            <span className="material-symbols-rounded" aria-hidden="true">{icon}</span>
           </button>
         ))}
       </div>

@@ -48,7 +48,7 @@ export function UpdatePrompt({ children }) {
 
   if (!updating) return children;
   return (
-    <div className="auth_container">
+    <div className="auth_container" role="main">
       <Logo />
       <div className="update_container_2">
         <div className="update_container_3">
@@ -57,7 +57,7 @@ export function UpdatePrompt({ children }) {
         </div>
         {finished.map((step) => (
           <div className="update_container_3" key={`d${step}`}>
-            <span className="material-symbols-rounded" style={{ marginRight: '5px' }}>
+            <span className="material-symbols-rounded" aria-hidden="true" style={{ marginRight: '5px' }}>
               check
             </span>
             <p>{step}</p>
