@@ -160,6 +160,23 @@ desktop.test('keys: space pauses and plays, arrows seek and change the volume, "
   await waitUntil(async () => !(await window.netState()).includes('FULLSCREEN'), { message: 'out of full screen' });
 });
 
+desktop.test('resuming at the saved position plays on without a touch, visit after visit', async ({ session }) => {
+  await signInWithSession(session, desktop.service, 'demo');
+  // The media pipeline sometimes never finished the resume's seek (about one visit in three),
+  // so the episode is resumed four times.
+  for (let visit = 1; visit <= 4; visit += 1) {
+    await openTitleById(session, 5);
+    const button = await session.waitForElement('.watch_button', { timeout: 15000 });
+    const label = await waitUntil(async () => /^3 эп\. \((\d\d):(\d\d)\)$/.exec(await button.getText()), {
+      message: 'the offer to go on with episode 3',
+    });
+    const saved = Number(label[1]) * 60 + Number(label[2]);
+    await button.click();
+    const playing = await waitForPlayback(session, { past: saved + 1, timeout: 15000 });
+    assert.ok(playing.time < saved + 15, `visit ${visit}: on from ${saved} s, at ${playing.time} s`);
+  }
+});
+
 desktop.test('a user without Premium sees the dialog over the playing episode; "Закрыть" closes it', async ({ session }) => {
   await openEpisode(session, desktop.service, { username: 'demo' });
   const dialog = await session.waitForElement('.player-dialog');

@@ -371,6 +371,29 @@ describe('PlayerPage element reports', () => {
     expect(spinner()).not.toBeNull();
   });
 
+  it('the spinner shows while the element should play but stands still, though it reports no "waiting"', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      const { video, container } = openPlayer({
+        common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
+        answers: streams(1),
+      });
+      await waitFor(() => expect(engineUrls()).toHaveLength(1));
+      const spinner = () => container.querySelector('.video_container_loader_space .loader');
+      act(() => fireEvent(video, new Event('playing')));
+      report(video, { currentTime: 97, duration: 1420, paused: false });
+      expect(spinner()).toBeNull();
+
+      act(() => vi.advanceTimersByTime(2000));
+      expect(spinner()).not.toBeNull();
+      report(video, { currentTime: 98, duration: 1420, paused: false });
+      act(() => vi.advanceTimersByTime(1000));
+      expect(spinner()).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('the settings button wears HD for 720 and 1080, 4K for 2160', async () => {
     const { container } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },

@@ -19,6 +19,8 @@ import { StreamEngine } from './StreamEngine.js';
  * - Each new `choice` of the state is loaded: its URL handed to the engine from its start
  *   position, or, for a URL that cannot be played, its message shown (a stream of the same
  *   key then stays on). The state learns that the stream is on when the engine has it.
+ * - The engine tells the state when the element should play but stands still (no media
+ *   yet, or a stall it works on), whatever the element itself reports.
  */
 export function useStreamLoader(store, key, { videoRef, play, setVolume, startFade }) {
   const dispatch = useDispatch();
@@ -29,6 +31,7 @@ export function useStreamLoader(store, key, { videoRef, play, setVolume, startFa
       message: (text) => dispatch(setPlayerMessage(text)),
       play,
       bufferMark: (seconds) => store.dispatch(playerActions.bufferMarked(seconds)),
+      waiting: (waiting) => store.dispatch(playerActions.stallSet(waiting)),
     });
     engineRef.current = engine;
     return () => {

@@ -8,7 +8,8 @@
 // - `stream`: the option whose stream is on the element, with the key it was loaded for.
 //   Reports (progress, watch data, presence) go out only for a stream of the current key.
 // - `preferredQuality`: the quality the user picked last during this visit.
-// - the element's reports: position, duration, paused, buffering, buffer mark; and the
+// - the element's reports: position, duration, paused, buffering, buffer mark; `stalled`,
+//   the engine's word that the element should play but stands still; and the
 //   volume and speed the user set.
 import { streamProblem } from '../alerts/messages.js';
 import { sameKey } from './streamKey.js';
@@ -28,6 +29,7 @@ export function initialPlayerState({ volume }) {
     duration: INITIAL_DURATION,
     paused: true,
     buffering: false,
+    stalled: false,
     bufferMark: 0,
     volume,
     speed: 1,
@@ -62,11 +64,11 @@ export const currentSkips = (state) => (state.skips !== null && sameKey(state.sk
 const choiceUnplayable = (state) => state.choice !== null && streamProblem(state.choice.option?.src) !== undefined;
 
 /**
- * Whether the loader shows: while buffering, while the current key's stream is being
+ * Whether the loader shows: while buffering or stalled, while the current key's stream is being
  * looked up or loaded, and while the element has no position or duration.
  */
 export function isWaiting(state) {
-  if (state.buffering) return true;
+  if (state.buffering || state.stalled) return true;
   if (state.key !== null && !streamIsCurrent(state) && !choiceUnplayable(state)) return true;
   return !isNumber(state.duration) || state.duration === 0 || !isNumber(state.position);
 }
@@ -107,6 +109,7 @@ export const playerActions = {
   positionSet: (position) => ({ type: 'positionSet', position }),
   pausedSet: (paused) => ({ type: 'pausedSet', paused }),
   bufferingSet: (buffering) => ({ type: 'bufferingSet', buffering }),
+  stallSet: (stalled) => ({ type: 'stallSet', stalled }),
   bufferMarked: (seconds) => ({ type: 'bufferMarked', seconds }),
   volumeSet: (volume) => ({ type: 'volumeSet', volume }),
   speedSet: (speed) => ({ type: 'speedSet', speed }),
@@ -161,6 +164,7 @@ const handlers = {
   positionSet: (state, { position }) => ({ ...state, position }),
   pausedSet: (state, { paused }) => ({ ...state, paused }),
   bufferingSet: (state, { buffering }) => ({ ...state, buffering }),
+  stallSet: (state, { stalled }) => ({ ...state, stalled }),
   bufferMarked: (state, { seconds }) => ({ ...state, bufferMark: seconds }),
   volumeSet: (state, { volume }) => ({ ...state, volume }),
   speedSet: (state, { speed }) => ({ ...state, speed }),
