@@ -1,6 +1,6 @@
 import { useDispatch } from 'react-redux';
 import { close, minimize, toggleMaximize } from '../../host/window.js';
-import { setPage, setPageProps } from '../../store/commonSlice.js';
+import { goHome } from '../../store/commonSlice.js';
 
 function windowOp(name, op) {
   return () => {
@@ -18,15 +18,10 @@ const WINDOW_BUTTONS = [
 export function TitleBar() {
   const dispatch = useDispatch();
 
-  const goHome = () => {
-    dispatch(setPage('index'));
-    dispatch(setPageProps(undefined));
-  };
-
   return (
     <div className="titlebar" data-drag-region="">
       <div className="titlebar-group">
-        <button type="button" className="titlebar-button" onClick={goHome}>
+        <button type="button" className="titlebar-button" onClick={() => dispatch(goHome())}>
           <span className="material-symbols-rounded">home</span>
         </button>
       </div>
