@@ -10,10 +10,12 @@ constexpr std::string_view kPrefix = "__CHANNEL__:";
 }
 
 void Channel::send(const json& message) {
+  if (!page_loaded()) return;
   page_->run_callback(callback_, json{{"message", message}, {"id", next_index_++}});
 }
 
 void Channel::send_bytes(const json& message, std::string_view bytes) {
+  if (!page_loaded()) return;
   page_->run_callback_with_bytes(callback_, json{{"message", message}, {"id", next_index_++}}, bytes);
 }
 

@@ -47,6 +47,8 @@ struct MainWindowConfig {
   std::function<void(const bridge::Caller&, std::string_view message)> on_cookies;
   UserFolders folders;
   bool automation = false;  // lets WebKitWebDriver drive the window
+  // A page has gone (another replaced it, or its process ended): what the host held for it goes.
+  std::function<void()> on_page_gone;
 };
 
 class MainWindow : public bridge::PageSink, public WindowControls {

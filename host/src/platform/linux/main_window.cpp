@@ -125,6 +125,7 @@ class GtkMainWindow final : public MainWindow {
     if (!has_gpu_render_node()) {
       webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkMainWindow::on_load_changed), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -317,6 +318,12 @@ class GtkMainWindow final : public MainWindow {
                                 return to_json(payload.get(), bounds);
                               }};
     self->config_.on_message(self->caller(), call, std::move(respond));
+  }
+
+  // A committed load means a new document in the main frame: the page before it is gone.
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    if (event == WEBKIT_LOAD_COMMITTED && self->config_.on_page_gone) self->config_.on_page_gone();
   }
 
   static gboolean on_state_changed(GtkWidget*, GdkEventWindowState* event, gpointer self_ptr) {
