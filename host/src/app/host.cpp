@@ -27,6 +27,7 @@
 #include "runtime/async_runtime.h"
 #include "services/discord/presence_client.h"
 #include "services/store/json_store.h"
+#include "webview/reload_budget.h"
 
 namespace velmora::embedded {
 extern const std::string_view window_icon_png;
@@ -169,6 +170,10 @@ class Host {
       page_.next_page();
       registry_.release_page();
     };
+    config.may_reload = [this] { return reloads_.take(webview::ReloadBudget::Clock::now()); };
+    config.page_failed_text =
+        "Страница приложения несколько раз подряд завершилась с ошибкой. Закройте приложение и запустите его снова.";
+    config.close_text = "Закрыть";
     window_ = platform::create_main_window(std::move(config));
     page_.attach(window_.get());
   }
@@ -206,6 +211,8 @@ class Host {
   std::unique_ptr<Context> context_;
   std::optional<bridge::Dispatcher> dispatcher_;
   cookies::CookieJar cookie_jar_;
+  // A page whose process ended comes back at most three times a minute.
+  webview::ReloadBudget reloads_{3, std::chrono::minutes(1)};
   std::unique_ptr<platform::MainWindow> window_;
 };
 
