@@ -1,8 +1,12 @@
-// The floor of the bridge round trip: a bare WebKitGTK view whose page posts the same
-// command message to a message handler with reply that answers with what it got, timed by
-// the same page code as the app (bench/round-trip.js). Prints the result as JSON.
+// The floors of the page bridge: a bare WebKitGTK view whose page posts to a message
+// handler with reply, timed by the same page code as the app. Prints the result as JSON.
+//   - round trips (bench/round-trip.js): the handler answers with the message it got;
+//   - bulk text (bench/bulk-text.js), "bulk": a write hands the handler a document, which
+//     takes its text as UTF-8 bytes (as any native consumer must) and answers null; a read
+//     answers those bytes as a string. No file is touched: the raw file I/O is measured
+//     apart.
 //
-//   bare_echo
+//   bare_echo [bulk]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -24,6 +28,27 @@ gboolean echo(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageRep
   return TRUE;
 }
 
+// The document of the last bulk write, as UTF-8 bytes.
+GBytes* stored = nullptr;
+
+gboolean bulk(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  JSCContext* context = jsc_value_get_context(message);
+  JSCValue* data = jsc_value_object_get_property(message, "data");
+  if (jsc_value_is_string(data)) {
+    if (stored) g_bytes_unref(stored);
+    stored = jsc_value_to_string_as_bytes(data);
+    JSCValue* null = jsc_value_new_null(context);
+    webkit_script_message_reply_return_value(reply, null);
+    g_object_unref(null);
+  } else {
+    JSCValue* text = jsc_value_new_string_from_bytes(context, stored);
+    webkit_script_message_reply_return_value(reply, text);
+    g_object_unref(text);
+  }
+  g_object_unref(data);
+  return TRUE;
+}
+
 void done(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   std::printf("%s\n", text);
@@ -39,15 +64,22 @@ int main(int argc, char** argv) {
   WebKitWebsiteDataManager* data =
       webkit_website_data_manager_new("base-data-directory", temp, "base-cache-directory", temp, nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  const bool bulk_text = argc > 1 && std::string(argv[1]) == "bulk";
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-with-reply-received::echo", G_CALLBACK(echo), nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::echo", G_CALLBACK(bulk_text ? bulk : echo), nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "echo", nullptr);
   g_signal_connect(content, "script-message-received::done", G_CALLBACK(done), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "done");
 
-  const std::string page = "<!doctype html><script>" + read(ROUND_TRIP_SCRIPT) +
-                           "\ntimeRoundTrips(() => window.webkit.messageHandlers.echo.postMessage("
-                           "{cmd: 'plugin:app|version', args: {}}))"
+  const std::string measure = bulk_text
+                                  ? read(BULK_TEXT_SCRIPT) +
+                                        "\nconst echo = window.webkit.messageHandlers.echo;"
+                                        "\ntimeBulkText((data) => echo.postMessage({filename: 'animes.json', data}),"
+                                        " () => echo.postMessage({filename: 'animes.json'}))"
+                                  : read(ROUND_TRIP_SCRIPT) +
+                                        "\ntimeRoundTrips(() => window.webkit.messageHandlers.echo.postMessage("
+                                        "{cmd: 'plugin:app|version', args: {}}))";
+  const std::string page = "<!doctype html><meta charset=utf-8><script>" + measure +
                            ".then((r) => JSON.stringify(r), (e) => JSON.stringify({error: String(e)}))"
                            ".then((t) => window.webkit.messageHandlers.done.postMessage(t));</script>";
   GtkWidget* view =
@@ -64,5 +96,6 @@ int main(int argc, char** argv) {
   g_object_unref(data);
   std::filesystem::remove_all(temp);
   g_free(temp);
+  if (stored) g_bytes_unref(stored);
   return 0;
 }

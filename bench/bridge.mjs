@@ -1,8 +1,10 @@
 // Page-bridge figures in the real app, each beside its floor:
 //   - the round trip of "plugin:app|version" (mean, p50, p99 over 1000 calls) beside a bare
 //     WebKitGTK view whose message handler answers with what it got (bench/bare_echo);
-//   - write_json/read_json of a 20 MB document (median of 5) beside a raw copy of the same
-//     bytes: written to a temporary file, flushed to the disk and renamed, then read back.
+//   - write_json/read_json of a 20 MB document (median of 5, bench/bulk-text.js) beside the
+//     same page code against a bare view's handler (bench/bare_echo bulk) plus a raw copy of
+//     the same bytes: written to a temporary file, flushed to the disk and renamed, then read
+//     back.
 //
 //   node bench/bridge.mjs
 import { execFileSync } from 'node:child_process';
@@ -16,10 +18,23 @@ import { figure, median } from './figures.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const roundTripScript = readFileSync(join(root, 'bench/round-trip.js'), 'utf8');
+const bulkTextScript = readFileSync(join(root, 'bench/bulk-text.js'), 'utf8');
 const ms = (x, digits = 2) => `${x.toFixed(digits)} ms`;
 
 const desktop = await startDesktop({ windowManager: false });
 const app = await launchApp({ display: desktop.display });
+// The floor program's figures, in the app run's folders and display.
+const bareEcho = (args = []) => {
+  const result = JSON.parse(
+    execFileSync(join(root, 'build/bench/bare_echo'), args, {
+      env: { ...process.env, ...app.folders, DISPLAY: desktop.display, NO_AT_BRIDGE: '1' },
+      timeout: 300000,
+      encoding: 'utf8',
+    }),
+  );
+  if (result.error) throw new Error(`bare_echo ${args.join(' ')}: ${result.error}`);
+  return result;
+};
 try {
   const session = app.session;
   await waitForUi(session);
@@ -30,14 +45,7 @@ try {
     timeRoundTrips(() => window.__HOST_BRIDGE__.invoke("plugin:app|version"))
       .then(done, (e) => done({ error: String(e) }));`);
   if (roundTrip.error) throw new Error(roundTrip.error);
-  const echo = JSON.parse(
-    execFileSync(join(root, 'build/bench/bare_echo'), [], {
-      env: { ...process.env, ...app.folders, DISPLAY: desktop.display, NO_AT_BRIDGE: '1' },
-      timeout: 120000,
-      encoding: 'utf8',
-    }),
-  );
-  if (echo.error) throw new Error(echo.error);
+  const echo = bareEcho();
   console.log(
     `plugin:app|version round trip over 1000 calls: mean ${ms(roundTrip.mean, 3)}, ` +
       `p50 ${ms(roundTrip.p50)}, p99 ${ms(roundTrip.p99)} (per-call time of 10-call batches)`,
@@ -52,29 +60,15 @@ try {
 
   const store = await session.executeAsyncScript(`
     const done = arguments[0];
-    (async () => {
-      const bridge = window.__HOST_BRIDGE__;
-      const record = { id: 1, name: "Ванпанчмен", description: "Сайтама — герой ради забавы. ".repeat(8), poster: "/p/1.jpg" };
-      const titles = [];
-      let text = "";
-      while (new TextEncoder().encode(text).length < 20 * 1024 * 1024) {
-        for (let i = 0; i < 5000; i++) titles.push({ ...record, id: titles.length });
-        text = JSON.stringify(titles, null, 2);
-      }
-      const median = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-      const writes = [], reads = [];
-      for (let i = 0; i < 5; i++) {
-        let t = performance.now();
-        await bridge.invoke("write_json", { filename: "animes.json", data: text });
-        writes.push(performance.now() - t);
-        t = performance.now();
-        const back = await bridge.invoke("read_json", { filename: "animes.json" });
-        reads.push(performance.now() - t);
-        if (back.length !== text.length) throw new Error("read back " + back.length + " of " + text.length);
-      }
-      return { chars: text.length, bytes: new TextEncoder().encode(text).length, write: median(writes), read: median(reads) };
-    })().then(done, (e) => done({ error: String(e) }));`);
+    ${bulkTextScript}
+    const bridge = window.__HOST_BRIDGE__;
+    timeBulkText(
+      (data) => bridge.invoke("write_json", { filename: "animes.json", data }),
+      () => bridge.invoke("read_json", { filename: "animes.json" }),
+    ).then(done, (e) => done({ error: String(e) }));`);
   if (store.error) throw new Error(store.error);
+  const bulkEcho = bareEcho(['bulk']);
+  if (bulkEcho.bytes !== store.bytes) throw new Error(`the bare echo moved ${bulkEcho.bytes} bytes, not ${store.bytes}`);
 
   // The floor: the document the store wrote, copied the same way on the same file system.
   const written = join(app.folders.XDG_DATA_HOME, 'net.velmora.papp/cache/animes.json');
@@ -98,17 +92,27 @@ try {
   }
   rmSync(scratch, { recursive: true, force: true });
   const size = `${(store.bytes / 1048576).toFixed(1)} MiB`;
-  console.log(`write_json of ${size} (${store.chars} characters): median ${ms(store.write, 0)}; raw write + flush + rename ${ms(median(rawWrites), 0)}`);
-  console.log(`read_json of the same: median ${ms(store.read, 0)}; raw read ${ms(median(rawReads), 0)}`);
+  const rawWrite = median(rawWrites);
+  const rawRead = median(rawReads);
+  console.log(
+    `write_json of ${size} (${store.chars} characters): median ${ms(store.write, 0)}; ` +
+      `bare echo into a handler ${ms(bulkEcho.write, 0)}, raw write + flush + rename ${ms(rawWrite, 0)}`,
+  );
+  console.log(
+    `read_json of the same: median ${ms(store.read, 0)}; ` +
+      `bare echo out of a handler ${ms(bulkEcho.read, 0)}, raw read ${ms(rawRead, 0)}`,
+  );
   figure(`write_json ${size}`, {
     value: ms(store.write, 0),
-    floor: `${ms(median(rawWrites), 0)} raw write + flush + rename`,
-    ratio: store.write / median(rawWrites),
+    floor: `${ms(bulkEcho.write + rawWrite, 0)}: bare echo into a handler ${ms(bulkEcho.write, 0)} + raw write, flush, rename ${ms(rawWrite, 0)}`,
+    ratio: store.write / (bulkEcho.write + rawWrite),
+    goal: '≤ 1.5',
   });
   figure(`read_json ${size}`, {
     value: ms(store.read, 0),
-    floor: `${ms(median(rawReads), 0)} raw read`,
-    ratio: store.read / median(rawReads),
+    floor: `${ms(bulkEcho.read + rawRead, 0)}: bare echo out of a handler ${ms(bulkEcho.read, 0)} + raw read ${ms(rawRead, 0)}`,
+    ratio: store.read / (bulkEcho.read + rawRead),
+    goal: '≤ 1.5',
   });
 } finally {
   if (process.env.BENCH_TRACE) console.log(app.output());

@@ -16,6 +16,7 @@
 #include "assets/decompress.h"
 #include "bridge/binder.h"
 #include "bridge/channel.h"
+#include "bridge/page_scripts.h"
 #include "bridge/page_sink.h"
 #include "services/discord/ipc_frames.h"
 #include "services/websocket/socket_message.h"
@@ -93,16 +94,16 @@ void command_arguments_refused(benchmark::State& state) {
 }
 BENCHMARK(command_arguments_refused);
 
-// A page that takes the callback script's text, as the web view's sink builds it.
+// A page that takes the call the web view's sink makes of a payload.
 class TextSink : public velmora::bridge::PageSink {
  public:
   void run_callback(std::uint32_t callback, const json& payload) override {
-    text_ = std::to_string(callback) + "," + payload.dump(-1, ' ', false, json::error_handler_t::replace);
+    size_ = velmora::bridge::callback_call(callback, payload).texts.at(0).second.size();
   }
-  std::size_t size() const { return text_.size(); }
+  std::size_t size() const { return size_; }
 
  private:
-  std::string text_;
+  std::size_t size_ = 0;
 };
 
 // One text frame from the service, of state.range(0) bytes of JSON, to the page's channel.

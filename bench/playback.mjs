@@ -1,33 +1,33 @@
-// Playback figures in the real app against the stand-in service on loopback:
+// Playback figures in the real app against the stand-in service on loopback, each part in
+// a fresh run of the app:
 //   1. a click on "Смотреть" on the title page to the video's first "playing" event,
-//      median of 10 (the first run also loads the player's hls.js chunk);
+//      median of 10, and the run's first visit on its own;
 //   2. the memory of all the app's processes (the host and WebKit's helpers, by PSS) on the
 //      home page after sign-in (settled for 10 s), and while the 720p stream plays for a
-//      minute, sampled every 5 s. Goals: 200 MB after home, 250 MB playing.
+//      minute (the run's first episode), sampled every 5 s, with the frames dropped
+//      meanwhile; beside it the floor, a bare view (bench/bare_player) with the same engine
+//      settings playing the same stream with the same hls.js and its settings, sampled the
+//      same way. Goals: 200 MB after home; playing, 1.05 × the floor.
 //
 //   node bench/playback.mjs
-import { readFileSync, readdirSync } from 'node:fs';
+//   (BENCH_BARE_PLAYER: another build's floor program, to measure that build's executable,
+//   given by VELMORA_BIN, beside its own floor)
+import { spawn } from 'node:child_process';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
 import { startDesktop } from '../e2e/lib/display.js';
 import { launchApp } from '../e2e/lib/app.js';
 import { startService } from '../e2e/lib/service.js';
 import { openTitleById, signInWithSession, dispatch } from '../e2e/tests/support/catalogueSession.js';
 import { waitForPlayback } from '../e2e/tests/support/player.js';
-import { figure } from './figures.mjs';
+import { figure, median } from './figures.mjs';
+import { byProcess, mb, processTree, sampleWhilePlaying } from './memory.mjs';
+
+const root = resolve(import.meta.dirname, '..');
 
 const RUNS = 10;
 const TITLE = 2; // a title the Premium user has not watched: its button reads "Смотреть"
 const TRANSLATION_720 = 'Лис & Ко #2 + друзья'; // title 1, episode 1: one upload, 720p
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return (s[(s.length - 1) >> 1] + s[s.length >> 1]) / 2;
-};
-const mb = (kb) => (kb / 1024).toFixed(0);
-const byProcess = (tree) =>
-  tree
-    .filter((p) => p.pss > 0)
-    .map((p) => `${p.name} ${mb(p.pss)}`)
-    .join(', ');
 
 // Click to the first "playing" of the page's video, timed in the page.
 const timeClickToPlaying = `
@@ -39,101 +39,132 @@ const timeClickToPlaying = `
   document.addEventListener('playing', () => done({ ms: performance.now() - started }), { capture: true, once: true });
   button.click();`;
 
-// The processes of the app's run: the host and every process below it, with their PSS.
-function processTree(root) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const all = [];
-  const walk = (pid) => {
-    all.push(pid);
-    for (const child of children.get(pid) ?? []) walk(child);
-  };
-  walk(root);
-  return all.map((pid) => {
-    try {
-      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-      const pss = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
-      return { pid, name, pss };
-    } catch {
-      return { pid, name: '?', pss: 0 };
-    }
+// The floor: a bare view with the app's engine settings playing the same stream with the
+// app's hls.js chunk and engine settings for the same minute, sampled the same way.
+async function bareFloor(display, folders, stream) {
+  const child = spawn(
+    process.env.BENCH_BARE_PLAYER ?? join(root, 'build/bench/bare_player'),
+    [join(root, 'build/dist'), join(root, 'ui/src/player/engine/hlsConfig.js'), stream, '65'],
+    { env: { ...process.env, ...folders, DISPLAY: display, NO_AT_BRIDGE: '1' }, stdio: ['ignore', 'pipe', 'inherit'] },
+  );
+  const lines = [];
+  const waiters = [];
+  createInterface({ input: child.stdout }).on('line', (line) => {
+    const report = JSON.parse(line);
+    lines.push(report);
+    for (const w of waiters.splice(0)) w();
   });
+  const next = async (key) => {
+    for (;;) {
+      const found = lines.find((l) => l[key] || l.error);
+      if (found?.error) throw new Error(`bare_player: ${found.error}`);
+      if (found) return found;
+      await new Promise((resolve, reject) => {
+        waiters.push(resolve);
+        child.once('exit', () => reject(new Error(`bare_player ended before "${key}"`)));
+      });
+    }
+  };
+  try {
+    const playing = await next('playing');
+    if (playing.height !== 720) throw new Error(`the floor plays ${playing.height} lines, not 720`);
+    const memory = await sampleWhilePlaying(child.pid);
+    return { ...memory, played: await next('done') };
+  } finally {
+    child.kill();
+  }
 }
 
-const desktop = await startDesktop({ windowManager: false });
-const service = await startService();
-const app = await launchApp({ display: desktop.display });
-try {
-  const { session } = app;
-  await session.setTimeouts({ script: 60000 });
-  await signInWithSession(session, service, 'mira');
-  await session.waitForElement('.page-index', { timeout: 15000 });
-  await new Promise((r) => setTimeout(r, 10000));
-  const home = processTree(app.pid());
-  const homeTotal = home.reduce((sum, p) => sum + p.pss, 0);
-  console.log(`home page after sign-in: all processes PSS ${mb(homeTotal)} MB (${byProcess(home)})`);
-  figure('memory after the home page (PSS, all processes)', {
-    value: `${mb(homeTotal)} MB`,
-    floor: `by process: ${byProcess(home)}`,
-    goal: '≤ 200 MB',
-  });
+// Memory: a fresh run signed in, settled on the home page, then its first episode in
+// 720p for a minute; then the floor in the same display.
+async function measureMemory(desktop, service) {
+  const app = await launchApp({ display: desktop.display });
+  try {
+    const { session } = app;
+    await session.setTimeouts({ script: 60000 });
+    await signInWithSession(session, service, 'mira');
+    await session.waitForElement('.page-index', { timeout: 15000 });
+    await new Promise((r) => setTimeout(r, 10000));
+    const home = processTree(app.pid());
+    const homeTotal = home.reduce((sum, p) => sum + p.pss, 0);
+    console.log(`home page after sign-in: all processes PSS ${mb(homeTotal)} MB (${byProcess(home)})`);
+    figure('memory after the home page (PSS, all processes)', {
+      value: `${mb(homeTotal)} MB`,
+      floor: `by process: ${byProcess(home)}`,
+      goal: '≤ 200 MB',
+    });
 
-  const runs = [];
-  for (let i = 0; i < RUNS; i += 1) {
-    await openTitleById(session, TITLE);
-    await session.waitForElement('.watch_button', { timeout: 15000 });
-    const r = await session.executeAsyncScript(timeClickToPlaying);
-    if (r.error) throw new Error(r.error);
-    runs.push(r.ms);
+    // Title 1 in the translation whose only option is 720p (chosen for the title as a
+    // person does in the translation list).
+    await session.executeScript('localStorage.setItem("translation_1", arguments[0]);', [TRANSLATION_720]);
+    await openTitleById(session, 1);
+    await (await session.waitForElement('.immersive-list-anime-page-episodes-episode', { timeout: 15000 })).click();
+    const first = await waitForPlayback(session, { past: 1 });
+    if (first.quality !== 720) throw new Error(`the first stream is ${first.quality}p, not 720p`);
+    const { peak, last } = await sampleWhilePlaying(app.pid());
+    const played = await session.executeScript(`
+      const video = document.querySelector("video");
+      const q = video.getVideoPlaybackQuality();
+      return { position: video.currentTime, frames: q.totalVideoFrames, dropped: q.droppedVideoFrames };`);
+    const stream = await session.executeScript('return window.__velmoraStore.getState().common.common.currentQuality.src;');
+    console.log(`720p for a minute (video at ${played.position.toFixed(0)} s, ${frames(played)}): all processes PSS ` +
+      `peak ${mb(peak.total)} MB (at ${peak.s} s), last ${mb(last.total)} MB; by process at the peak: ${byProcess(peak.tree)}`);
+
+    // The app leaves the player (its memory stays, its work stops) before the floor plays.
     await dispatch(session, 'common/setPage', 'index');
     await session.waitForElement('.page-index', { timeout: 15000 });
+    const bare = await bareFloor(desktop.display, app.folders, stream);
+    console.log(`bare view playing ${stream} (video at ${bare.played.position.toFixed(0)} s, ${frames(bare.played)}): ` +
+      `PSS peak ${mb(bare.peak.total)} MB (at ${bare.peak.s} s), last ${mb(bare.last.total)} MB; ` +
+      `by process at the peak: ${byProcess(bare.peak.tree)}`);
+    figure('memory playing 720p for a minute (PSS, all processes)', {
+      value: `peak ${mb(peak.total)} MB, last ${mb(last.total)} MB (${byProcess(peak.tree)}); ${frames(played)}`,
+      floor: `peak ${mb(bare.peak.total)} MB, last ${mb(bare.last.total)} MB bare view (${byProcess(bare.peak.tree)}); ${frames(bare.played)}`,
+      ratio: peak.total / bare.peak.total,
+      goal: '≤ 1.05',
+    });
+  } finally {
+    await app.close();
   }
-  figure('click on "Смотреть" to the first "playing"', {
-    value: `${median(runs).toFixed(0)} ms (first visit ${runs[0].toFixed(0)} ms)`,
-    floor: '500 ms page switch included',
-    goal: '≤ 1.5 s',
-  });
-  console.log(`click on "Смотреть" to the first "playing": median ${median(runs).toFixed(0)} ms ` +
-    `(runs: ${runs.map((t) => t.toFixed(0)).join(', ')}; the first loads the player's chunk)`);
+}
 
-  // A fresh visit whose first stream is 720p: title 1 in the translation whose only option
-  // that is (chosen for the title as a person does in the translation list).
-  await dispatch(session, 'common/setPage', 'index');
-  await session.waitForElement('.page-index', { timeout: 15000 });
-  await session.executeScript('localStorage.setItem("translation_1", arguments[0]);', [TRANSLATION_720]);
-  await openTitleById(session, 1);
-  await (await session.waitForElement('.immersive-list-anime-page-episodes-episode', { timeout: 15000 })).click();
-  const first = await waitForPlayback(session, { past: 1 });
-  if (first.quality !== 720) throw new Error(`the first stream is ${first.quality}p, not 720p`);
-  const samples = [];
-  for (let s = 0; s <= 60; s += 5) {
-    const tree = processTree(app.pid());
-    samples.push({ s, total: tree.reduce((sum, p) => sum + p.pss, 0), tree });
-    if (s < 60) await new Promise((r) => setTimeout(r, 5000));
+// Click to "playing": another fresh run, whose first visit is the first of the run.
+async function measureClicks(desktop, service) {
+  const app = await launchApp({ display: desktop.display });
+  try {
+    const { session } = app;
+    await session.setTimeouts({ script: 60000 });
+    await signInWithSession(session, service, 'mira');
+    await session.waitForElement('.page-index', { timeout: 15000 });
+    const runs = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      await openTitleById(session, TITLE);
+      await session.waitForElement('.watch_button', { timeout: 15000 });
+      const r = await session.executeAsyncScript(timeClickToPlaying);
+      if (r.error) throw new Error(r.error);
+      runs.push(r.ms);
+      await dispatch(session, 'common/setPage', 'index');
+      await session.waitForElement('.page-index', { timeout: 15000 });
+    }
+    figure('click on "Смотреть" to the first "playing"', {
+      value: `${median(runs).toFixed(0)} ms (first visit ${runs[0].toFixed(0)} ms)`,
+      floor: '500 ms page switch included',
+      goal: '≤ 1.5 s, the first visit too',
+    });
+    console.log(`click on "Смотреть" to the first "playing": median ${median(runs).toFixed(0)} ms ` +
+      `(runs: ${runs.map((t) => t.toFixed(0)).join(', ')}; the first is the run's first visit)`);
+  } finally {
+    await app.close();
   }
-  const playing = await session.executeScript('return document.querySelector("video").currentTime;');
-  const peak = samples.reduce((a, b) => (b.total > a.total ? b : a));
-  const last = samples.at(-1);
-  console.log(`720p for a minute (video at ${playing.toFixed(0)} s): all processes PSS peak ${mb(peak.total)} MB ` +
-    `(at ${peak.s} s), last ${mb(last.total)} MB; ` +
-    `by process at the peak: ${byProcess(peak.tree)}`);
-  figure('memory playing 720p for a minute (PSS, all processes)', {
-    value: `peak ${mb(peak.total)} MB, last ${mb(last.total)} MB`,
-    floor: `by process at the peak: ${byProcess(peak.tree)}`,
-    goal: '≤ 250 MB',
-  });
+}
+
+const frames = (p) => `${p.dropped} of ${p.frames} frames dropped`;
+const desktop = await startDesktop({ windowManager: false });
+const service = await startService();
+try {
+  await measureMemory(desktop, service);
+  await measureClicks(desktop, service);
 } finally {
-  await app.close();
   await service.stop();
   await desktop.close();
 }

@@ -2,7 +2,8 @@
 // own WebSocket, in the real app against a socket server on loopback, alternated:
 //   1. a burst: the server sends COUNT text messages of SIZE bytes at once; timed in the page
 //      from the request to the last message, each checked for completeness and order;
-//   2. echo: 500 sequential messages sent and answered; the mean round trip.
+//   2. echo: 500 sequential messages sent and answered; the mean round trip, and for the
+//      host's socket the mean of 500 bridge round trips ("plugin:app|version") beside it.
 //
 //   node bench/websocket.mjs [COUNT=20000] [SIZE=256] [ROUNDS=3]
 import { createRequire } from 'node:module';
@@ -79,7 +80,14 @@ const pageRun = `
     }
     const echo = (performance.now() - started) / echoes;
     await close();
-    return { burst, echo };
+    // What a bridged echo cannot go below: a bridge round trip on top of the socket's own echo.
+    let roundTrip = null;
+    if (kind === 'bridge') {
+      const begun = performance.now();
+      for (let i = 0; i < echoes; i++) await window.__HOST_BRIDGE__.invoke('plugin:app|version');
+      roundTrip = (performance.now() - begun) / echoes;
+    }
+    return { burst, echo, roundTrip };
   })().then(done, (e) => done({ error: String(e) }));`;
 
 const desktop = await startDesktop({ windowManager: false });
@@ -94,7 +102,8 @@ try {
       const result = await session.executeAsyncScript(pageRun, [kind, url, count, size]);
       if (result.error) throw new Error(`${kind}: ${result.error}`);
       results[kind].push(result);
-      console.log(`${kind} socket, round ${r + 1}: ${count} × ${size} B in ${result.burst.toFixed(0)} ms, echo ${result.echo.toFixed(3)} ms`);
+      const trip = result.roundTrip === null ? '' : `, bridge round trip ${result.roundTrip.toFixed(3)} ms`;
+      console.log(`${kind} socket, round ${r + 1}: ${count} × ${size} B in ${result.burst.toFixed(0)} ms, echo ${result.echo.toFixed(3)} ms${trip}`);
     }
   }
   const burst = (kind) => median(results[kind].map((x) => x.burst));
@@ -104,11 +113,14 @@ try {
     value: `${burst('bridge').toFixed(0)} ms (${rate(burst('bridge'))})`,
     floor: `${burst('page').toFixed(0)} ms (${rate(burst('page'))}) page's own socket`,
     ratio: burst('bridge') / burst('page'),
+    goal: '≤ 1.0',
   });
+  const roundTrip = median(results.bridge.map((x) => x.roundTrip));
   figure('WebSocket echo round trip', {
     value: `${echo('bridge').toFixed(3)} ms`,
-    floor: `${echo('page').toFixed(3)} ms page's own socket`,
+    floor: `${echo('page').toFixed(3)} ms page's own socket (+ a bridge round trip of ${roundTrip.toFixed(3)} ms: ${(echo('page') + roundTrip).toFixed(3)} ms)`,
     ratio: echo('bridge') / echo('page'),
+    goal: '≤ 2',
   });
 } finally {
   await app.close();

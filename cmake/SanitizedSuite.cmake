@@ -6,13 +6,13 @@ set(VELMORA_FUZZ_SECONDS 8 CACHE STRING "Seconds each fuzz target runs in the te
 include("${CMAKE_SOURCE_DIR}/host/fuzz/targets.cmake")
 
 add_test(NAME sanitize.build
-  COMMAND "${CMAKE_SOURCE_DIR}/scripts/sanitize-build" "${VELMORA_SANITIZE_DIR}" "${VELMORA_DEPLOY}")
+  COMMAND ${VELMORA_LOW_PRIORITY} "${CMAKE_SOURCE_DIR}/scripts/sanitize-build" "${VELMORA_SANITIZE_DIR}" "${VELMORA_DEPLOY}")
 set_tests_properties(sanitize.build PROPERTIES FIXTURES_SETUP sanitized TIMEOUT 1800)
 
 # Through `cmake -E env`: the sanitized binary exists only once the fixture has run. The
 # crash trial's 100 kills run in the plain build; here 10 (unoptimised, each takes seconds).
 add_test(NAME sanitize.host_tests
-  COMMAND ${CMAKE_COMMAND} -E env
+  COMMAND ${VELMORA_LOW_PRIORITY} ${CMAKE_COMMAND} -E env
           "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
           "UBSAN_OPTIONS=print_stacktrace=1"
           "VELMORA_CRASH_RUNS=10"
@@ -21,7 +21,7 @@ set_tests_properties(sanitize.host_tests PROPERTIES FIXTURES_REQUIRED sanitized 
 
 foreach(target IN LISTS VELMORA_FUZZ_TARGETS)
   add_test(NAME fuzz.${target}
-    COMMAND "${CMAKE_SOURCE_DIR}/scripts/fuzz" --build "${VELMORA_SANITIZE_DIR}" --no-build
+    COMMAND ${VELMORA_LOW_PRIORITY} "${CMAKE_SOURCE_DIR}/scripts/fuzz" --build "${VELMORA_SANITIZE_DIR}" --no-build
             --time ${VELMORA_FUZZ_SECONDS} ${target})
   set_tests_properties(fuzz.${target} PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 300)
 endforeach()

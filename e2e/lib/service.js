@@ -1,19 +1,40 @@
 // The stand-in service on the port the app was built to call, with a small
-// client for its test controls.
-import { readFileSync } from 'node:fs';
+// client for its routes and test controls.
 import { resolve } from 'node:path';
 import { start, stop } from './processes.js';
 import { waitUntil } from './webdriver.js';
 import { deploymentPath, repoDir } from './paths.js';
+import { loadDeployment, portOfDeployment } from '../../service/src/config.js';
 
-export function deploymentPort() {
-  const url = new URL(JSON.parse(readFileSync(deploymentPath(), 'utf8')).API_BASE_URL);
-  return Number(url.port || (url.protocol === 'https:' ? 443 : 80));
-}
+export const deploymentPort = () => portOfDeployment(loadDeployment(deploymentPath()));
 
 async function healthy(base) {
   const res = await fetch(`${base}/health`, { signal: AbortSignal.timeout(1000) });
   return res.ok && (await res.json()).ok === true;
+}
+
+/**
+ * A JSON client of the service at `base`: `json(path, { body, token, method, timeout })`
+ * sends `body` as JSON (POST unless `method` says otherwise; GET without a body) with the
+ * bearer `token` when given, and resolves with the answer's JSON; an answer outside 2xx
+ * rejects with its status and error.
+ */
+export function serviceClient(base) {
+  return async function json(path, { body, token, method = body === undefined ? 'GET' : 'POST', timeout = 5000 } = {}) {
+    const headers = {};
+    if (body !== undefined) headers['content-type'] = 'application/json';
+    if (token) headers.authorization = `Bearer ${token}`;
+    const res = await fetch(`${base}${path}`, {
+      method,
+      headers,
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeout),
+    });
+    const text = await res.text();
+    const answer = text === '' ? null : JSON.parse(text);
+    if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${answer?.error ?? text}`);
+    return answer;
+  };
 }
 
 export async function startService({ port = deploymentPort(), timeout = 15000 } = {}) {
@@ -35,26 +56,15 @@ export async function startService({ port = deploymentPort(), timeout = 15000 } 
     throw err;
   }
 
-  const post = async (path, body) => {
-    const res = await fetch(`${base}/__test/${path}`, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(5000),
-    });
-    const answer = await res.json();
-    if (!res.ok) throw new Error(`service ${path}: ${answer.error}`);
-    return answer;
-  };
-
+  const json = serviceClient(base);
   return {
     base,
-    flip: (name, value) => post('switch', { name, value }),
-    reset: () => post('reset'),
-    async requests(query = '') {
-      const res = await fetch(`${base}/__test/log${query}`, { signal: AbortSignal.timeout(5000) });
-      return (await res.json()).requests;
-    },
+    json,
+    // A fresh session of a demo user, as a sign-in gives it: { accessToken, refreshToken }.
+    mintTokens: (username = 'demo', lifetimes = {}) => json('/__test/tokens', { body: { username, ...lifetimes } }),
+    flip: (name, value) => json('/__test/switch', { body: { name, value } }),
+    reset: () => json('/__test/reset', { method: 'POST' }),
+    requests: async (query = '') => (await json(`/__test/log${query}`)).requests,
     stop: () => stop(proc, { grace: 3000 }),
   };
 }

@@ -6,18 +6,7 @@ import { findUserByName } from '../../service/src/users/demoUsers.js';
 
 const desktop = useDesktop({ service: true });
 
-async function control(method, path, body) {
-  const res = await fetch(`${desktop.service.base}/__test/${path}`, {
-    method,
-    headers: { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const answer = await res.json();
-  assert.ok(res.ok, `${path}: ${answer.error}`);
-  return answer;
-}
-
-const connections = async () => (await control('GET', 'events')).connections;
+const connections = async () => (await desktop.service.json('/__test/events')).connections;
 
 const setAccessCookie = (session, token) =>
   session.executeScript("document.cookie = 'access=' + encodeURIComponent(arguments[0]) + '; max-age=43200';", [token]);
@@ -25,7 +14,7 @@ const setAccessCookie = (session, token) =>
 // A signed-in UI whose events socket is open; resolves to the access token it used.
 async function openEventsSocket(session) {
   await waitForUi(session);
-  const { accessToken } = await control('POST', 'tokens', { username: 'demo' });
+  const { accessToken } = await desktop.service.mintTokens('demo');
   await setAccessCookie(session, accessToken);
   await signIn(session, findUserByName('demo'));
   await waitUntil(async () => (await connections()).length === 1, { timeout: 15000, message: 'the events socket' });
@@ -38,11 +27,11 @@ desktop.test('a dropped events socket is opened again once, 3 s later, with the 
   assert.equal(first.headers.authorization, `Bearer ${firstToken}`);
 
   // The HTTP client renews the access token meanwhile; the reconnect reads the cookie anew.
-  const { accessToken: renewed } = await control('POST', 'tokens', { username: 'demo' });
+  const { accessToken: renewed } = await desktop.service.mintTokens('demo');
   await setAccessCookie(session, renewed);
 
   const droppedAt = Date.now();
-  assert.deepEqual(await control('POST', 'events/drop', {}), { dropped: 1 });
+  assert.deepEqual(await desktop.service.json('/__test/events/drop', { body: {} }), { dropped: 1 });
 
   await waitUntil(async () => (await connections()).length === 2, { timeout: 20000, message: 'the reconnect' });
   const second = (await connections())[1];
@@ -61,7 +50,7 @@ desktop.test('a dropped events socket is opened again once, 3 s later, with the 
 desktop.test('a close frame from the service leads to no reconnect', async ({ session }) => {
   await openEventsSocket(session);
 
-  assert.deepEqual(await control('POST', 'events/close', { code: 1000, reason: 'error of the service' }), { closed: 1 });
+  assert.deepEqual(await desktop.service.json('/__test/events/close', { body: { code: 1000, reason: 'error of the service' } }), { closed: 1 });
 
   await new Promise((resolve) => setTimeout(resolve, 7000));
   const all = await connections();

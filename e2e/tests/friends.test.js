@@ -10,14 +10,6 @@ import { openEpisode, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true });
 
-const serviceJson = async (path, token) => {
-  const res = await fetch(`${desktop.service.base}${path}`, {
-    headers: token ? { authorization: `Bearer ${token}` } : {},
-    signal: AbortSignal.timeout(5000),
-  });
-  return res.json();
-};
-
 const friendRowText = (session, username) =>
   session.executeScript(
     `const row = [...document.querySelectorAll('.page-friends .friends-block-element')]
@@ -32,7 +24,7 @@ desktop.test("a friend sees what the other watches on the friends page", async (
   await waitForPlayback(watcher.session, { past: 1 });
   const title = await watcher.session.executeScript('return window.__velmoraStore.getState().common.common.currentAnime.titles.russian;');
   await waitUntil(
-    async () => (await serviceJson('/__test/presence')).records.some((r) => r.username === 'demo'),
+    async () => (await desktop.service.json('/__test/presence')).records.some((r) => r.username === 'demo'),
     { timeout: 30000, interval: 250, message: "demo's first watch report" },
   );
 
@@ -75,12 +67,8 @@ desktop.test('a received friend request is accepted', async ({ session }) => {
     { message: '"Заявка принята"' },
   );
 
-  const tokens = await fetch(`${desktop.service.base}/__test/tokens`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ username: 'demo' }),
-  }).then((r) => r.json());
-  assert.equal(await serviceJson('/api/users/friends/status/sora', tokens.accessToken), 'friend');
+  const { accessToken } = await desktop.service.mintTokens('demo');
+  assert.equal(await desktop.service.json('/api/users/friends/status/sora', { token: accessToken }), 'friend');
 });
 
 desktop.test('the own profile uploads an avatar that the media host then serves as a 250 × 250 PNG', async (app) => {
@@ -97,7 +85,7 @@ desktop.test('the own profile uploads an avatar that the media host then serves 
   await input.sendKeys(photo);
 
   const upload = await waitUntil(
-    async () => (await serviceJson('/__test/uploads')).uploads.find((u) => u.username === 'demo' && u.kind === 'avatar'),
+    async () => (await desktop.service.json('/__test/uploads')).uploads.find((u) => u.username === 'demo' && u.kind === 'avatar'),
     { timeout: 15000, message: 'the avatar at the service' },
   );
   assert.deepEqual({ type: upload.type, width: upload.width, height: upload.height }, { type: 'image/png', width: 250, height: 250 });

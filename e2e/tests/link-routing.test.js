@@ -20,15 +20,10 @@ const storeState = (session) => session.executeScript('return window.__velmoraSt
 desktop.test('a sign-in link from the browser signs the running app in', async (app) => {
   const { session } = app;
   await waitForUi(session);
-  await session.waitForElement('.auth_container, .login-screen, form', { timeout: 15000 }).catch(() => {});
+  await session.waitForElement('.auth_container', { timeout: 15000 });
   assert.equal(await session.executeScript("return document.querySelector('.navigation') !== null"), false);
 
-  const res = await fetch(`${desktop.service.base}/__test/tokens`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ username: 'demo' }),
-  });
-  const tokens = await res.json();
+  const tokens = await desktop.service.mintTokens('demo');
   await openLink(app, `velm://auth?access=${tokens.accessToken}&refresh=${tokens.refreshToken}`);
 
   await waitUntil(() => session.executeScript("return document.querySelector('.navigation .nav-user') !== null"), {

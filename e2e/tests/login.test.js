@@ -34,16 +34,6 @@ async function typeInto(session, css, text) {
   await input.sendKeys(text);
 }
 
-async function mintTokens(username) {
-  const res = await fetch(`${desktop.service.base}/__test/tokens`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ username }),
-  });
-  assert.equal(res.status, 200);
-  return res.json();
-}
-
 desktop.test('a password sign-in against the service shows the home page', async (app) => {
   const { session } = app;
   const svc = desktop.service;
@@ -107,8 +97,7 @@ desktop.test('an e-mail code sign-in sends the cleaned code and shows the pages'
   await typeInto(session, 'input[name="email"]', 'sora@velmora.test');
   await clickButton(session, 'Продолжить');
   const codeField = await session.waitForElement('input[name="password"][placeholder="Код с почты"]');
-  const res = await fetch(`${svc.base}/__test/outbox`);
-  const [message] = (await res.json()).messages;
+  const [message] = (await svc.json('/__test/outbox')).messages;
   assert.equal(message.to, 'sora@velmora.test');
 
   // Typed as the e-mail shows it, wrapped in letters that the screen removes.
@@ -127,7 +116,7 @@ desktop.test('an e-mail code sign-in sends the cleaned code and shows the pages'
 desktop.test('a refresh cookie and a cached user show the pages before users/me answers', async (first) => {
   const svc = desktop.service;
   await waitForUi(first.session);
-  const { accessToken, refreshToken } = await mintTokens('demo');
+  const { accessToken, refreshToken } = await svc.mintTokens('demo');
   const cached = { ...findUserByName('demo'), level: 1 };
   await first.session.executeScript(
     `const [access, refresh] = arguments;

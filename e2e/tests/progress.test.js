@@ -8,10 +8,7 @@ const desktop = useDesktop({ service: true });
 const skipModuleShown = (session) =>
   session.executeScript("const m = document.querySelector('.skips_module'); return m !== null && getComputedStyle(m).display !== 'none';");
 
-const eventsFrames = async (base) => {
-  const res = await fetch(`${base}/__test/events`, { signal: AbortSignal.timeout(5000) });
-  return (await res.json()).frames;
-};
+const eventsFrames = async () => (await desktop.service.json('/__test/events')).frames;
 
 desktop.test('the position is saved every 14.1 s and reported on the events socket', async ({ session }) => {
   await openEpisode(session, desktop.service);
@@ -38,8 +35,14 @@ desktop.test('the position is saved every 14.1 s and reported on the events sock
   assert.equal(first.duration, 1500, 'the episode playlist is 25 minutes long');
   assert.match(saves[0].headers.authorization ?? '', /^Bearer /);
 
-  const watched = (await eventsFrames(desktop.service.base)).filter((f) => f.type === 'text' && f.data.includes('send_watch_data'));
-  assert.ok(watched.length >= 2, 'a watch report with each save');
+  // The report of a tick goes out on the socket right after its save; it may arrive a little later.
+  const watched = await waitUntil(
+    async () => {
+      const frames = (await eventsFrames()).filter((f) => f.type === 'text' && f.data.includes('send_watch_data'));
+      return frames.length >= 2 && frames;
+    },
+    { timeout: 5000, interval: 100, message: 'a watch report with each save' },
+  );
   const report = JSON.parse(watched[0].data);
   const name = await session.executeScript('return window.__velmoraStore.getState().common.common.currentAnime.titles.russian;');
   assert.equal(

@@ -106,16 +106,11 @@ desktop.test(
     const title = (await storeState(session)).homePageLists[0].animes[0];
     const name = title.titles.russian;
     // The events socket is open, so its reconnect can tell when the service is back.
-    await waitUntil(async () => (await (await fetch(`${desktop.service.base}/__test/events`)).json()).connections.length > 0, {
+    await waitUntil(async () => (await desktop.service.json('/__test/events')).connections.length > 0, {
       message: 'the events socket',
     });
 
-    const outage = await fetch(`${desktop.service.base}/__test/outage`, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ ms: OUTAGE_MS }),
-    });
-    assert.equal(outage.status, 200);
+    assert.deepEqual(await desktop.service.json('/__test/outage', { body: { ms: OUTAGE_MS } }), { outageMs: OUTAGE_MS });
     const away = Date.now();
 
     await openPage(session, 'my');

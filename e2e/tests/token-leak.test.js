@@ -15,17 +15,6 @@ import { openEpisode, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true, windowManager: true });
 
-async function serviceJson(path, body) {
-  const res = await fetch(`${desktop.service.base}${path}`, {
-    method: body === undefined ? 'GET' : 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(5000),
-  });
-  assert.equal(res.status, 200, path);
-  return res.json();
-}
-
 const cookie = (session, name) =>
   session.executeScript(
     `const name = arguments[0] + '=';
@@ -78,7 +67,7 @@ desktop.test(
     assert.ok(passwordAccess, 'the password sign-in stored its access token');
 
     // The website's hand-back: a later start with a sign-in link, handed to this instance.
-    const linked = await serviceJson('/__test/tokens', { username: 'mira' });
+    const linked = await desktop.service.mintTokens('mira');
     const later = start(appBinary(), [`velm://auth?access=${linked.accessToken}&refresh=${linked.refreshToken}`], { env });
     const bound = setTimeout(() => stop(later, { grace: 500 }), 20000);
     const { code } = await later.exited;
@@ -92,7 +81,7 @@ desktop.test(
     await openEpisode(session, desktop.service, { username: 'mira' });
     await waitForPlayback(session, { past: 2 });
     const lastAccess = await cookie(session, 'access');
-    const { tokens } = await serviceJson('/__test/tokens/issued');
+    const { tokens } = await desktop.service.json('/__test/tokens/issued');
     assert.ok(tokens.includes(passwordAccess) && tokens.includes(linked.refreshToken) && tokens.includes(lastAccess));
 
     const { dir, folders } = app.keep();

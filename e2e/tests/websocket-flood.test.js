@@ -10,18 +10,6 @@ const desktop = useDesktop({ service: true });
 const settings = deployment();
 const COUNT = 100_000;
 
-async function service(path, body) {
-  const res = await fetch(`${desktop.service.base}${path}`, {
-    method: body === undefined ? 'GET' : 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(10000),
-  });
-  const answer = await res.json();
-  if (!res.ok) throw new Error(`${path}: ${res.status} ${answer.error}`);
-  return answer;
-}
-
 // Connects from the page. The channel's handler checks each delivery as it comes: the n-th
 // carries channel number n and the text "f<n>"; the first that does not is kept.
 function connectAndCheck(session, headers) {
@@ -52,15 +40,14 @@ desktop.test(
   'a flood of 100 000 texts from the service arrives at the page complete and in order',
   async ({ session }) => {
     await waitForUi(session);
-    const { accessToken } = await service('/__test/tokens', { username: 'demo' });
+    const { accessToken } = await desktop.service.mintTokens('demo');
     const connected = await connectAndCheck(session, [['authorization', `Bearer ${accessToken}`]]);
     assert.equal(typeof connected.value, 'number', JSON.stringify(connected));
-    const { connections } = await service('/__test/events');
+    const { connections } = await desktop.service.json('/__test/events');
     assert.equal(connections.length, 1);
 
-    assert.deepEqual(await service('/__test/events/flood', { count: COUNT, prefix: 'f', connection: connections[0].id }), {
-      sent: 1,
-    });
+    const flood = { count: COUNT, prefix: 'f', connection: connections[0].id };
+    assert.deepEqual(await desktop.service.json('/__test/events/flood', { body: flood, timeout: 10000 }), { sent: 1 });
     let arrived = 0;
     const done = await waitUntil(
       async () => {

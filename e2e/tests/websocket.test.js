@@ -10,18 +10,6 @@ import { WebSocketServer } from '../../service/node_modules/ws/wrapper.mjs';
 const desktop = useDesktop({ service: true });
 const settings = deployment();
 
-async function service(path, body) {
-  const res = await fetch(`${desktop.service.base}${path}`, {
-    method: body === undefined ? 'GET' : 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(5000),
-  });
-  const answer = await res.json();
-  if (!res.ok) throw new Error(`${path}: ${res.status} ${answer.error}`);
-  return answer;
-}
-
 // Connects from the page; what the connection's channel delivers collects in window.__socketMessages.
 function connectFromPage(session, headers) {
   return session.executeAsyncScript(
@@ -39,28 +27,28 @@ const pageMessages = (session) => session.executeScript('return window.__socketM
 
 desktop.test('the page receives what the events socket sends, and the service what the page sends', async ({ session }) => {
   await waitForUi(session);
-  const { accessToken } = await service('/__test/tokens', { username: 'demo' });
+  const { accessToken } = await desktop.service.mintTokens('demo');
 
   const connected = await connectFromPage(session, [['authorization', `Bearer ${accessToken}`]]);
   assert.equal(typeof connected.value, 'number', JSON.stringify(connected));
   const id = connected.value;
-  const { connections } = await service('/__test/events');
+  const { connections } = await desktop.service.json('/__test/events');
   assert.equal(connections.length, 1);
   assert.equal(connections[0].headers.authorization, `Bearer ${accessToken}`);
   assert.equal(connections[0].user, 'demo');
 
-  assert.deepEqual(await service('/__test/events/send', { text: 'привет от сервиса' }), { sent: 1 });
+  assert.deepEqual(await desktop.service.json('/__test/events/send', { body: { text: 'привет от сервиса' } }), { sent: 1 });
   await waitUntil(async () => (await pageMessages(session)).length === 1, { message: 'the text on the page' });
   assert.deepEqual(await pageMessages(session), [{ id: 0, message: { type: 'Text', data: 'привет от сервиса' } }]);
 
   assert.deepEqual(await invoke(session, 'plugin:websocket|send', { id, message: { type: 'Text', data: '{"type":"ping"}' } }), {
     value: null,
   });
-  await waitUntil(async () => (await service('/__test/events')).frames.length === 1, { message: 'the frame at the service' });
-  const [frame] = (await service('/__test/events')).frames;
+  await waitUntil(async () => (await desktop.service.json('/__test/events')).frames.length === 1, { message: 'the frame at the service' });
+  const [frame] = (await desktop.service.json('/__test/events')).frames;
   assert.deepEqual({ type: frame.type, data: frame.data }, { type: 'text', data: '{"type":"ping"}' });
 
-  assert.deepEqual(await service('/__test/events/close', { code: 4000, reason: 'bye' }), { closed: 1 });
+  assert.deepEqual(await desktop.service.json('/__test/events/close', { body: { code: 4000, reason: 'bye' } }), { closed: 1 });
   await waitUntil(async () => (await pageMessages(session)).length === 2, { message: 'the close on the page' });
   assert.deepEqual((await pageMessages(session))[1], { id: 1, message: { type: 'Close', data: { code: 4000, reason: 'bye' } } });
   assert.deepEqual(await invoke(session, 'plugin:websocket|send', { id, message: { type: 'Text', data: 'late' } }), {
@@ -73,9 +61,9 @@ desktop.test('a handshake without a valid token is refused with 401; a dropped c
   assert.deepEqual(await connectFromPage(session, []), { error: 'HTTP error: 401 Unauthorized' });
   assert.deepEqual(await connectFromPage(session, [['authorization', 'Bearer at.forged']]), { error: 'HTTP error: 401 Unauthorized' });
 
-  const { accessToken } = await service('/__test/tokens', { username: 'demo' });
+  const { accessToken } = await desktop.service.mintTokens('demo');
   const { value: id } = await connectFromPage(session, [['authorization', `Bearer ${accessToken}`]]);
-  assert.deepEqual(await service('/__test/events/drop', {}), { dropped: 1 });
+  assert.deepEqual(await desktop.service.json('/__test/events/drop', { body: {} }), { dropped: 1 });
   await waitUntil(async () => (await pageMessages(session)).length === 1, { message: 'the failure on the page' });
   const [failure] = await pageMessages(session);
   assert.equal(failure.id, 0);

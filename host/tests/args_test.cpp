@@ -34,8 +34,14 @@ TEST(Arguments, RefusalTextsForMissingAndMistypedValues) {
     auto arg = ArgReader<std::string>::read(c.args, "read_json", "filename");
     ASSERT_FALSE(arg) << c.args.dump();
     EXPECT_EQ(arg.error(), c.refusal);
+    // A text read in place is refused with the same words.
+    EXPECT_EQ(ArgReader<std::string_view>::read(c.args, "read_json", "filename").error(), c.refusal);
   }
   EXPECT_EQ(*ArgReader<std::string>::read({{"filename", "a.json"}}, "read_json", "filename"), "a.json");
+  // In place: the very characters of the arguments, not a copy.
+  const json args = {{"filename", "a.json"}};
+  const auto in_place = ArgReader<std::string_view>::read(args, "read_json", "filename");
+  EXPECT_EQ(in_place->data(), args.at("filename").get_ref<const std::string&>().data());
 }
 
 TEST(Arguments, NumbersBooleansAndOptionalTexts) {

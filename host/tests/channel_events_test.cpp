@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
+#include <thread>
+
 #include "app/builtin_services.h"
 #include "bridge/channel.h"
 #include "bridge/events.h"
@@ -39,7 +43,7 @@ TEST(Channels, MessagesAreNumberedFromZeroPerChannel) {
   EXPECT_EQ(page.calls[2], std::make_pair(11u, json{{"message", nullptr}, {"id", 1}}));
 }
 
-// Bytes share the channel's numbering; the page script gets them as base64 text beside the
+// Bytes share the channel's numbering; the page gets them as base64 text beside the
 // message (a third more than the bytes), never as one JSON number per byte.
 TEST(Channels, BytesCrossAsBase64BesideTheMessage) {
   RecordingPage page;
@@ -58,15 +62,104 @@ TEST(Channels, BytesCrossAsBase64BesideTheMessage) {
   };
   const json payload{{"message", {{"type", "Binary"}, {"data", nullptr}}}, {"id", 4}};
   for (const auto& [bytes, base64] : cases) {
-    EXPECT_EQ(callback_script(7, payload, bytes), "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(7," +
-                                                      payload.dump() + ",\"" + base64 + "\")");
+    const PageCall call = callback_call(7, payload, bytes);
+    EXPECT_EQ(call.callback, 7u);
+    ASSERT_EQ(call.texts.size(), 2u);
+    EXPECT_EQ(json::parse(call.texts[0].second), payload);
+    EXPECT_STREQ(call.texts[1].first, "bytes");
+    EXPECT_EQ(call.texts[1].second, base64);
   }
-  EXPECT_EQ(callback_script(7, json{{"id", 0}}),
-            "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(7,{\"id\":0})");
-
-  // A megabyte of bytes makes a script of 4/3 megabyte; as numbers it would be about four.
+  // A megabyte of bytes crosses as 4/3 megabyte; as numbers it would be about four.
   const std::string megabyte(1 << 20, '\xc8');
-  EXPECT_LT(callback_script(7, payload, megabyte).size(), (1u << 20) * 4 / 3 + 200);
+  EXPECT_EQ(callback_call(7, payload, megabyte).texts[1].second.size(), ((1u << 20) + 2) / 3 * 4);
+}
+
+// An answer reaches the page as a value, never as script text: a text that the engine can
+// take as it is crosses as it is (a big document is neither escaped nor parsed), anything
+// else as JSON text. Each kind names its own argument, so the two can never be confused.
+TEST(PageCalls, TextsCrossAsTheyAreAndOtherValuesAsJson) {
+  const std::string document = "{\"name\": \"Ванпанчмен 😀\", \"quote\": \"\\\"</script>\u2028\"}";
+  struct Case {
+    const char* what;
+    json payload;
+    const char* argument;
+    std::string text;
+  } cases[] = {
+      {"a document", document, "text", document},
+      {"an empty text", "", "text", ""},
+      {"a text with NUL", std::string("a\0b", 3), "json", "\"a\\u0000b\""},
+      {"a text that is not UTF-8", std::string("a\xffz"), "json", "\"a\xef\xbf\xbdz\""},
+      {"null", nullptr, "json", "null"},
+      {"a number", 42, "json", "42"},
+      {"an object", json{{"id", 3}, {"message", "Привет"}}, "json", "{\"id\":3,\"message\":\"Привет\"}"},
+  };
+  for (const auto& c : cases) {
+    const PageCall call = callback_call(9, c.payload);
+    EXPECT_EQ(call.callback, 9u) << c.what;
+    ASSERT_EQ(call.texts.size(), 1u) << c.what;
+    EXPECT_STREQ(call.texts[0].first, c.argument) << c.what;
+    EXPECT_EQ(call.texts[0].second, c.text) << c.what;
+    EXPECT_NE(call.body.find(c.argument), std::string_view::npos) << c.what;
+  }
+  EXPECT_NE(callback_call(9, "x").body, callback_call(9, 1).body);
+}
+
+TEST(PageCalls, ABatchIsOneCallWithEveryPayloadInOrder) {
+  const std::vector<PagePayload> batch = {
+      {json{{"message", "first"}, {"id", 0}}, std::nullopt},
+      {json{{"message", {{"type", "Binary"}, {"data", nullptr}}}, {"id", 1}}, std::string("ab")},
+      {json{{"message", "Привет"}, {"id", 2}}, std::nullopt},
+  };
+  const PageCall call = batch_call(5, batch);
+  EXPECT_EQ(call.callback, 5u);
+  ASSERT_EQ(call.texts.size(), 1u);
+  EXPECT_EQ(json::parse(call.texts[0].second), json::parse(R"([[{"message":"first","id":0}],
+      [{"message":{"type":"Binary","data":null},"id":1},"YWI="], [{"message":"Привет","id":2}]])"));
+  EXPECT_EQ(json::parse(batch_call(5, {}).texts[0].second), json::array());
+}
+
+// Messages pushed from another thread while the main thread is busy reach the page in one
+// delivery, numbered in the order pushed; the next push after a delivery asks for another.
+TEST(Channels, AnOutboxDeliversWhatWaitedInOneGoAndInOrder) {
+  RecordingPage page;
+  std::vector<std::function<void()>> posted;
+  std::mutex posted_mutex;
+  auto outbox = std::make_shared<ChannelOutbox>(std::make_shared<Channel>(3, page), [&](std::function<void()> task) {
+    std::lock_guard guard(posted_mutex);
+    posted.push_back(std::move(task));
+  });
+  std::thread reader([&] {
+    for (int i = 0; i < 500; ++i) outbox->push({json("m" + std::to_string(i)), std::nullopt});
+    outbox->push({json{{"type", "Binary"}, {"data", nullptr}}, std::string("\x07")});
+  });
+  reader.join();
+  ASSERT_EQ(posted.size(), 1u);
+  posted[0]();
+  ASSERT_EQ(page.batches, std::vector<std::size_t>{501});
+  ASSERT_EQ(page.calls.size(), 501u);
+  for (std::size_t i = 0; i < 500; ++i) {
+    EXPECT_EQ(page.calls[i], std::make_pair(3u, json{{"message", "m" + std::to_string(i)}, {"id", i}}));
+  }
+  EXPECT_EQ(page.calls[500].second, (json{{"message", {{"type", "Binary"}, {"data", {7}}}}, {"id", 500}}));
+
+  outbox->push({json("late"), std::nullopt});
+  ASSERT_EQ(posted.size(), 2u);
+  posted[1]();
+  EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1}));
+  EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "late"}, {"id", 501}}));
+
+  // While a delivery is under way in the page, what arrives waits and then follows in one.
+  page.hold_deliveries = true;
+  outbox->push({json("a"), std::nullopt});
+  posted.back()();
+  outbox->push({json("b"), std::nullopt});
+  outbox->push({json("c"), std::nullopt});
+  posted.back()();  // asked for by "b": the page still has "a"
+  EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1, 1}));
+  ASSERT_EQ(page.held.size(), 1u);
+  page.held[0]();
+  EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1, 1, 2}));
+  EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "c"}, {"id", 504}}));
 }
 
 TEST(Events, ListenEmitUnlistenThroughTheCommands) {

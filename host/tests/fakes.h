@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,18 @@ struct RecordingPage : bridge::PageSink {
   void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
     ++byte_messages;
     PageSink::run_callback_with_bytes(callback, payload, bytes);
+  }
+  // The size of each batch handed over in one delivery; its payloads are in `calls`. With
+  // `hold_deliveries`, a delivery is done only when the test runs its entry of `held`.
+  std::vector<std::size_t> batches;
+  bool hold_deliveries = false;
+  std::vector<std::function<void()>> held;
+  void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,
+                          std::function<void()> delivered) override {
+    batches.push_back(batch.size());
+    if (!hold_deliveries) return PageSink::run_callback_batch(callback, batch, std::move(delivered));
+    PageSink::run_callback_batch(callback, batch, [] {});
+    held.push_back(std::move(delivered));
   }
 };
 

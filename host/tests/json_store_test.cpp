@@ -252,6 +252,13 @@ TEST(Utf8, ValidationTable) {
       {std::string("a\0b", 3), true},
   };
   for (const auto& c : cases) EXPECT_EQ(text::is_valid_utf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
+  // The same amid ASCII, at every place around the eight-byte steps that ASCII runs take.
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      const std::string bytes = std::string(before, 'a') + c.bytes + std::string(17 - before, 'b');
+      EXPECT_EQ(text::is_valid_utf8(bytes), c.valid) << ::testing::PrintToString(bytes);
+    }
+  }
 }
 
 }  // namespace

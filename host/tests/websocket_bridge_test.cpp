@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "fakes.h"
 #include "main_queue.h"
@@ -246,6 +247,36 @@ TEST_F(WebSocketBridge, ServerCloseRemovesTheConnectionBeforeThePageHearsOfIt) {
   const std::uint32_t id = open(server.url());
   EXPECT_EQ(wait_for_messages(1).back(), (json{{"type", "Close"}, {"data", {{"code", 1000}, {"reason", "bye"}}}}));
   EXPECT_EQ(send(id, text("late")).error(), "connection not found for the given id: " + std::to_string(id));
+}
+
+// What arrives while the main thread is busy reaches the page in one delivery, complete and
+// in order: a burst costs the page one call, not one call a frame.
+TEST_F(WebSocketBridge, ABurstThatArrivesWhileTheMainThreadIsBusyIsOneDelivery) {
+  constexpr int kTexts = 300;
+  TestSocketServer server([&](ServerConnection& c) {
+    c.accept();
+    c.receive();  // the page's go-ahead
+    for (int i = 0; i < kTexts; ++i) c.send_text("m" + std::to_string(i));
+    c.send_binary("\x05");
+    c.close(1000, "done");
+  });
+  const std::uint32_t id = open(server.url());
+  ASSERT_TRUE(send(id, text("go")).has_value());
+  // The main thread runs nothing until the reader has met the close frame, which comes last.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (hub->open_count() != 0 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(hub->open_count(), 0u);
+  const auto received = wait_for_messages(kTexts + 2);
+  // Every frame before the close in the first delivery (the close may follow on its own).
+  ASSERT_FALSE(page.batches.empty());
+  EXPECT_GE(page.batches[0], static_cast<std::size_t>(kTexts + 1));
+  EXPECT_LE(page.batches.size(), 2u);
+  ASSERT_EQ(received.size(), static_cast<std::size_t>(kTexts + 2));
+  for (int i = 0; i < kTexts; ++i) EXPECT_EQ(received[i], text("m" + std::to_string(i)));
+  EXPECT_EQ(received[kTexts], bytes("Binary", {5}));
+  EXPECT_EQ(received[kTexts + 1], (json{{"type", "Close"}, {"data", {{"code", 1000}, {"reason", "done"}}}}));
 }
 
 TEST_F(WebSocketBridge, ClientCloseSendsCodeAndReasonAndTheAnswerRemovesTheEntry) {

@@ -1,14 +1,9 @@
-import { test, before, after, beforeEach, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 import { findUserByName } from '../src/users/demoUsers.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-});
-after(() => svc.close());
-beforeEach(() => svc.reset());
+const svc = useTestService();
 
 async function send(method, path, { token, body } = {}) {
   const headers = {};

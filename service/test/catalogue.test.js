@@ -1,18 +1,9 @@
-import { test, before, after, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 import { titleData } from '../src/catalogue/titleData.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-});
-after(() => svc.close());
-
-async function get(path) {
-  const res = await fetch(`${svc.base}${path}`);
-  return { status: res.status, body: await res.json() };
-}
+const svc = useTestService({ reset: false });
 
 // The four home lists as the client asks for them, with what each must hold.
 const homeLists = [
@@ -25,7 +16,7 @@ const homeLists = [
 describe('anime/filter', () => {
   for (const [name, path, holds] of homeLists) {
     test(`the home list "${name}" answers matching titles, best first, enough for ten cards`, async () => {
-      const { status, body } = await get(`/api/${path}`);
+      const { status, body } = await svc.get(`/api/${path}`);
       assert.equal(status, 200);
       assert.ok(body.length >= 10 && body.length <= 15, `${body.length} titles`);
       for (const t of body) assert.ok(holds(t), `title ${t.id} does not belong`);
@@ -33,17 +24,17 @@ describe('anime/filter', () => {
       assert.deepEqual(scores, [...scores].sort((a, b) => b - a));
       // Every matching title of the catalogue is reachable through the pages.
       const expected = titleData.filter((e) => holds({ ...e, in_rotate: e.rotate === true })).length;
-      const second = await get(`/api/${path.replace('page=0', 'page=1')}`);
+      const second = await svc.get(`/api/${path.replace('page=0', 'page=1')}`);
       assert.equal(body.length + second.body.length, Math.min(expected, 30));
       assert.equal(new Set([...body, ...second.body].map((t) => t.id)).size, body.length + second.body.length);
     });
   }
 
   test('false filters select the other titles and size cuts the page', async () => {
-    const { body } = await get('/api/anime/filter?size=3&page=0&uhd=false&in_rotate=false');
+    const { body } = await svc.get('/api/anime/filter?size=3&page=0&uhd=false&in_rotate=false');
     assert.equal(body.length, 3);
     for (const t of body) assert.ok(!t.uhd && !t.in_rotate);
-    assert.deepEqual((await get('/api/anime/filter?size=15&page=9')).body, []);
+    assert.deepEqual((await svc.get('/api/anime/filter?size=15&page=9')).body, []);
   });
 
   for (const [query, named] of [
@@ -56,7 +47,7 @@ describe('anime/filter', () => {
     ['status=', 'status'],
   ]) {
     test(`a malformed ${query} is refused naming the parameter`, async () => {
-      const { status, body } = await get(`/api/anime/filter?${query}`);
+      const { status, body } = await svc.get(`/api/anime/filter?${query}`);
       assert.equal(status, 400);
       assert.match(body.error, new RegExp(`"${named}"`));
     });
@@ -65,7 +56,7 @@ describe('anime/filter', () => {
 
 describe('title records', () => {
   test('the catalogue has at least 40 titles shaped as the client reads them, with every variant it must show', async () => {
-    const { body } = await get(`/api/anime/ids?ids=${titleData.map((e) => e.id).join(',')}`);
+    const { body } = await svc.get(`/api/anime/ids?ids=${titleData.map((e) => e.id).join(',')}`);
     assert.ok(body.length >= 40);
     for (const t of body) {
       assert.equal(typeof t.id, 'number');
@@ -95,21 +86,21 @@ describe('title records', () => {
 
 describe('anime/ids', () => {
   test('answers the titles in the order asked, each once, leaving unknown ids out', async () => {
-    const { status, body } = await get('/api/anime/ids?ids=12,3,999,12,7');
+    const { status, body } = await svc.get('/api/anime/ids?ids=12,3,999,12,7');
     assert.equal(status, 200);
     assert.deepEqual(body.map((t) => t.id), [12, 3, 7]);
   });
 
   test('an empty list answers an empty list; a malformed id is refused', async () => {
-    assert.deepEqual(await get('/api/anime/ids?ids='), { status: 200, body: [] });
-    const bad = await get('/api/anime/ids?ids=1,two');
+    assert.deepEqual(await svc.get('/api/anime/ids?ids='), { status: 200, body: [] });
+    const bad = await svc.get('/api/anime/ids?ids=1,two');
     assert.equal(bad.status, 400);
     assert.match(bad.body.error, /"two"/);
   });
 });
 
 describe('anime/search', () => {
-  const ids = async (query) => (await get(`/api/anime/search?${query}`)).body.map((t) => t.id);
+  const ids = async (query) => (await svc.get(`/api/anime/search?${query}`)).body.map((t) => t.id);
 
   test('finds a title by part of its Russian or English name, whatever the case and ё', async () => {
     for (const keyword of ['звёздного', 'ЗВЕЗДНОГО', 'клинок зв', 'starwind', 'Ветра КЛИНОК']) {
@@ -133,6 +124,6 @@ describe('anime/search', () => {
     assert.deepEqual(await ids(`keyword=${encodeURIComponent('клинок&ветра')}&limit=10&page=0`), [1]);
     assert.deepEqual(await ids('keyword=qwertyuiop&limit=10&page=0'), []);
     assert.deepEqual(await ids('keyword=&limit=10&page=0'), []);
-    assert.equal((await get('/api/anime/search?keyword=a&limit=0')).status, 400);
+    assert.equal((await svc.get('/api/anime/search?keyword=a&limit=0')).status, 400);
   });
 });

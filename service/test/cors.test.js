@@ -1,11 +1,9 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 
 const appOrigin = 'velmora://localhost';
-let svc;
-before(async () => { svc = await startTestService(); });
-after(() => svc.close());
+const svc = useTestService({ reset: false });
 
 test('answers from the app origin carry a credentialed CORS grant', async () => {
   const res = await fetch(`${svc.base}/health`, { headers: { origin: appOrigin } });

@@ -1,15 +1,10 @@
-import { test, before, after, beforeEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import WebSocket from 'ws';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-});
-after(() => svc.close());
-beforeEach(() => svc.reset());
+const svc = useTestService();
 
 const socketUrl = () => `${svc.base.replace('http:', 'ws:')}/api/events/ws/connect`;
 

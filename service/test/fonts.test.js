@@ -1,12 +1,8 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 
-let service;
-before(async () => {
-  service = await startTestService();
-});
-after(() => service?.close());
+const service = useTestService({ reset: false });
 
 test('the icon font stylesheet points at a font file the app may load', async () => {
   const css = await fetch(`${service.base}/fonts/css2?family=Material+Symbols+Rounded`);

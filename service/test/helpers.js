@@ -1,3 +1,4 @@
+import { before, after, beforeEach } from 'node:test';
 import { createService } from '../src/app.js';
 
 // An in-process service on a free loopback port.
@@ -22,10 +23,16 @@ export async function startTestService() {
     });
     return { status: res.status, body: await res.json() };
   };
+  // GETs a JSON answer, with the bearer token when one is given: { status, body }.
+  const get = async (path, token) => {
+    const res = await fetch(`${base}${path}`, { headers: token ? { authorization: `Bearer ${token}` } : {} });
+    return { status: res.status, body: await res.json() };
+  };
   return {
     base,
     state: service.state,
     router: service.router,
+    get,
     post,
     // An access token issued to `username` (with any further fields of the token route).
     accessToken: async (username, extra = {}) => (await post('/__test/tokens', { username, ...extra })).body.accessToken,
@@ -34,4 +41,26 @@ export async function startTestService() {
     log: async (query = '') => (await (await fetch(`${base}/__test/log${query}`)).json()).requests,
     close: () => service.close(),
   };
+}
+
+/**
+ * One service for the whole test file: started before its first test, closed after its last
+ * and, unless `reset` is false, reset before each test. The object returned is filled in
+ * when the service runs. `setUp` runs before the start (files and environment the service
+ * reads), `routes(router)` right after it, `tearDown` after the close: in one hook each, since
+ * a file's top-level `before` hooks do not wait for one another.
+ */
+export function useTestService({ reset = true, setUp, routes, tearDown } = {}) {
+  const svc = {};
+  before(async () => {
+    await setUp?.();
+    Object.assign(svc, await startTestService());
+    routes?.(svc.router);
+  });
+  after(async () => {
+    await svc.close?.();
+    await tearDown?.();
+  });
+  if (reset) beforeEach(() => svc.reset());
+  return svc;
 }

@@ -1,14 +1,8 @@
-import { test, before, after, beforeEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-  svc.router.post('/api/saves', ({ res }) => res.end('{}'));
-});
-after(() => svc.close());
-beforeEach(() => svc.reset());
+const svc = useTestService({ routes: (router) => router.post('/api/saves', ({ res }) => res.end('{}')) });
 
 test('the log keeps what the client sent, including its bearer token', async () => {
   await fetch(`${svc.base}/api/saves?anime=7`, {

@@ -1,4 +1,4 @@
-import { test, before, after, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -7,23 +7,23 @@ import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 
 const run = promisify(execFile);
 const makeMedia = resolve(import.meta.dirname, '../scripts/make-media');
 const appOrigin = 'velmora://localhost';
 
-let svc;
 let dir;
-before(async () => {
-  dir = mkdtempSync(join(tmpdir(), 'velmora-media-'));
-  process.env.VELMORA_MEDIA_DIR = dir;
-  svc = await startTestService();
-});
-after(async () => {
-  await svc.close();
-  delete process.env.VELMORA_MEDIA_DIR;
-  rmSync(dir, { recursive: true, force: true });
+const svc = useTestService({
+  reset: false,
+  setUp: () => {
+    dir = mkdtempSync(join(tmpdir(), 'velmora-media-'));
+    process.env.VELMORA_MEDIA_DIR = dir;
+  },
+  tearDown: () => {
+    delete process.env.VELMORA_MEDIA_DIR;
+    rmSync(dir, { recursive: true, force: true });
+  },
 });
 
 const size = async (file) => (await run('identify', ['-format', '%m %w %h', file])).stdout;

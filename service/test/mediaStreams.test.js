@@ -1,11 +1,11 @@
 // The media host's streams: playlists, segments and the plain file, served from a
 // small fixture folder so every byte of an answer can be checked.
-import { test, before, after, beforeEach, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 import { episodePlaylist } from '../src/catalogue/streams.js';
 
 const appOrigin = 'velmora://localhost';
@@ -13,26 +13,24 @@ const playlist = '#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.000000,\nseg/000.t
 const mp4 = Buffer.from(Array.from({ length: 1000 }, (_, i) => (i * 7) % 256));
 const segment = (quality) => Buffer.from(`segment of ${quality}`);
 
-let svc;
 let dir;
-before(async () => {
-  dir = mkdtempSync(join(tmpdir(), 'velmora-streams-'));
-  for (const quality of [360, 720]) {
-    mkdirSync(join(dir, `hls/${quality}/seg`), { recursive: true });
-    writeFileSync(join(dir, `hls/${quality}/index.m3u8`), playlist);
-    writeFileSync(join(dir, `hls/${quality}/seg/000.ts`), segment(quality));
-  }
-  mkdirSync(join(dir, 'mp4'));
-  writeFileSync(join(dir, 'mp4/720.mp4'), mp4);
-  process.env.VELMORA_MEDIA_DIR = dir;
-  svc = await startTestService();
+const svc = useTestService({
+  setUp: () => {
+    dir = mkdtempSync(join(tmpdir(), 'velmora-streams-'));
+    for (const quality of [360, 720]) {
+      mkdirSync(join(dir, `hls/${quality}/seg`), { recursive: true });
+      writeFileSync(join(dir, `hls/${quality}/index.m3u8`), playlist);
+      writeFileSync(join(dir, `hls/${quality}/seg/000.ts`), segment(quality));
+    }
+    mkdirSync(join(dir, 'mp4'));
+    writeFileSync(join(dir, 'mp4/720.mp4'), mp4);
+    process.env.VELMORA_MEDIA_DIR = dir;
+  },
+  tearDown: () => {
+    delete process.env.VELMORA_MEDIA_DIR;
+    rmSync(dir, { recursive: true, force: true });
+  },
 });
-after(async () => {
-  await svc.close();
-  delete process.env.VELMORA_MEDIA_DIR;
-  rmSync(dir, { recursive: true, force: true });
-});
-beforeEach(() => svc.reset());
 
 const media = (path, headers = {}, method = 'GET') => fetch(`${svc.base}/media/${path}`, { method, headers });
 

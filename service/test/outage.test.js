@@ -1,14 +1,10 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import WebSocket from 'ws';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-});
-after(() => svc.close());
+const svc = useTestService({ reset: false });
 
 const me = (token) => fetch(`${svc.base}/api/users/me`, { headers: { authorization: `Bearer ${token}` } });
 const refused = (promise) =>

@@ -1,15 +1,10 @@
-import { test, before, after, beforeEach, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 import { createPlayback, PLAYER_MESSAGES } from '../src/outsidePlayer/playback.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-});
-after(() => svc.close());
-beforeEach(() => svc.reset());
+const svc = useTestService();
 
 const link = async (id) => {
   const res = await fetch(`${svc.base}/api/videos/kodiklink/${id}`);

@@ -1,16 +1,11 @@
-import { test, before, after, beforeEach, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import WebSocket from 'ws';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 import { createPresenceStore, parseWatchData, PRESENCE_KEEP_MS } from '../src/community/presence.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-});
-after(() => svc.close());
-beforeEach(() => svc.reset());
+const svc = useTestService();
 
 const token = (username) => svc.accessToken(username);
 

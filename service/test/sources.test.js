@@ -1,20 +1,10 @@
 // The stream-source API, the availability list and the showcase title's episodes.
-import { test, before, after, beforeEach, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 import { createService } from '../src/app.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-});
-after(() => svc.close());
-beforeEach(() => svc.reset());
-
-async function get(path, token) {
-  const res = await fetch(`${svc.base}${path}`, { headers: token ? { authorization: `Bearer ${token}` } : {} });
-  return { status: res.status, body: await res.json() };
-}
+const svc = useTestService();
 
 const tokenOf = (username, extra = {}) => svc.accessToken(username, extra);
 
@@ -60,7 +50,7 @@ describe('the showcase title 1: which lookup steps each case reaches, and what t
   for (const [episode, translation, steps, uploads, anilibria, kodik] of cases) {
     test(`episode ${episode}, "${translation}": ${steps.join(' + ')}`, async () => {
       const mira = await tokenOf('mira');
-      const a = await get(uploadsPath(episode, translation), mira);
+      const a = await svc.get(uploadsPath(episode, translation), mira);
       assert.equal(a.status, 200);
       assert.deepEqual(a.body.map((u) => `${u.quality} ${u.uploader} ${short(u.src)}`), uploads);
       for (const item of a.body) {
@@ -69,8 +59,8 @@ describe('the showcase title 1: which lookup steps each case reaches, and what t
         assert.equal(item.episode, episode);
         assert.equal(typeof item.quality, 'number');
       }
-      const b = await get(outsidePath(episode, translation, 'anilibria.tv'));
-      const c = await get(outsidePath(episode, translation, 'kodik'));
+      const b = await svc.get(outsidePath(episode, translation, 'anilibria.tv'));
+      const c = await svc.get(outsidePath(episode, translation, 'kodik'));
       assert.deepEqual(stepsReached(translation, a.body, b.body), steps);
       if (anilibria) assert.deepEqual(b.body.map((o) => o.quality), anilibria);
       if (kodik) assert.deepEqual(c.body.map((o) => o.quality), kodik);
@@ -83,7 +73,7 @@ describe('the showcase title 1: which lookup steps each case reaches, and what t
 
   test('a translation the episode does not list, or an episode the title does not have, finds nothing', async () => {
     for (const path of [uploadsPath(11, 'Studio Band'), uploadsPath(1, 'Лис '), uploadsPath(25, 'AniDUB'), outsidePath(1, 'Лис ', 'kodik')]) {
-      assert.deepEqual(await get(path), { status: 200, body: [] }, path);
+      assert.deepEqual(await svc.get(path), { status: 200, body: [] }, path);
     }
   });
 });
@@ -100,17 +90,17 @@ describe('markers', () => {
   ];
   for (const [name, token, srcs] of callers) {
     test(`${name} gets ${srcs.join(', ')}`, async () => {
-      const { body } = await get(uploadsPath(1, 'ТО Дубляжная'), await token());
+      const { body } = await svc.get(uploadsPath(1, 'ТО Дубляжная'), await token());
       assert.deepEqual(body.map((u) => u.quality), [720, 1080, 1440, 2160]);
       assert.deepEqual(body.map((u) => short(u.src)), srcs);
     });
   }
 
   test('episode 2 starts with a sign-in-only stream, episode 3 with an empty src', async () => {
-    assert.deepEqual((await get(uploadsPath(2, 'ТО Дубляжная'))).body.map((u) => short(u.src)), ['only_auth', hls(480)]);
+    assert.deepEqual((await svc.get(uploadsPath(2, 'ТО Дубляжная'))).body.map((u) => short(u.src)), ['only_auth', hls(480)]);
     const demo = await tokenOf('demo');
-    assert.deepEqual((await get(uploadsPath(2, 'ТО Дубляжная'), demo)).body.map((u) => short(u.src)), [hls(1080), hls(480)]);
-    assert.deepEqual((await get(uploadsPath(3, 'ТО Дубляжная'), demo)).body.map((u) => short(u.src)), ['', hls(720)]);
+    assert.deepEqual((await svc.get(uploadsPath(2, 'ТО Дубляжная'), demo)).body.map((u) => short(u.src)), [hls(1080), hls(480)]);
+    assert.deepEqual((await svc.get(uploadsPath(3, 'ТО Дубляжная'), demo)).body.map((u) => short(u.src)), ['', hls(720)]);
   });
 });
 
@@ -119,11 +109,11 @@ describe('the translation query value', () => {
     const title = 'Лис & Ко #2 + друзья';
     const forms = [encodeURIComponent(title), new URLSearchParams({ translation: title }).toString().slice('translation='.length)];
     for (const encoded of forms) {
-      const { body } = await get(`/sources/kodik/additional/1/1?translation=${encoded}&alt=`);
+      const { body } = await svc.get(`/sources/kodik/additional/1/1?translation=${encoded}&alt=`);
       assert.deepEqual(body.map((u) => [u.quality, u.translation]), [[720, title]], encoded);
     }
     // Written into the URL as it stands, the title is cut at "&" and finds nothing.
-    assert.deepEqual((await get(`/sources/kodik/additional/1/1?translation=Лис & Ко #2 + друзья&alt=`)).body, []);
+    assert.deepEqual((await svc.get(`/sources/kodik/additional/1/1?translation=Лис & Ко #2 + друзья&alt=`)).body, []);
   });
 });
 
@@ -141,34 +131,34 @@ describe('requests the API refuses', () => {
       ['/sources/videos/sources/1/1?translation=AniDUB&source=kodik&ip=1.1.1.1&rnd=0.5', 400, /"rnd"/],
     ];
     for (const [path, status, reason] of cases) {
-      const { status: got, body } = await get(path);
+      const { status: got, body } = await svc.get(path);
       assert.equal(got, status, path);
       assert.match(body.error, reason, path);
     }
-    assert.equal((await get('/sources/videos/sources/1/1?translation=AniDUB&source=kodik&ip=1.1.1.1&rnd=999')).status, 200);
+    assert.equal((await svc.get('/sources/videos/sources/1/1?translation=AniDUB&source=kodik&ip=1.1.1.1&rnd=999')).status, 200);
   });
 });
 
 describe('failing a lookup step', () => {
   test('a status switch on the upload prefix fails that step only', async () => {
     await svc.flip('status:/sources/kodik/additional/*', 500);
-    assert.equal((await get(uploadsPath(1, 'AniLibria.TV'))).status, 500);
-    assert.equal((await get(outsidePath(2, 'AniLibria.TV', 'anilibria.tv'))).status, 200);
+    assert.equal((await svc.get(uploadsPath(1, 'AniLibria.TV'))).status, 500);
+    assert.equal((await svc.get(outsidePath(2, 'AniLibria.TV', 'anilibria.tv'))).status, 200);
     // Status 200 answers an object, not a list.
     await svc.flip('status:/sources/kodik/additional/*', 200);
-    const notList = await get(uploadsPath(1, 'AniLibria.TV'));
+    const notList = await svc.get(uploadsPath(1, 'AniLibria.TV'));
     assert.equal(notList.status, 200);
     assert.equal(Array.isArray(notList.body), false);
   });
 
   test('a source switch fails one outside source, the other still answers', async () => {
     await svc.flip('source:kodik', 503);
-    const kodik = await get(outsidePath(4, 'AniLibria.TV', 'kodik'));
+    const kodik = await svc.get(outsidePath(4, 'AniLibria.TV', 'kodik'));
     assert.equal(kodik.status, 503);
     assert.match(kodik.body.error, /kodik/);
-    assert.deepEqual((await get(outsidePath(4, 'AniLibria.TV', 'anilibria.tv'))).body.map((o) => o.quality), ['480']);
+    assert.deepEqual((await svc.get(outsidePath(4, 'AniLibria.TV', 'anilibria.tv'))).body.map((o) => o.quality), ['480']);
     await svc.reset();
-    assert.equal((await get(outsidePath(4, 'AniLibria.TV', 'kodik'))).status, 200);
+    assert.equal((await svc.get(outsidePath(4, 'AniLibria.TV', 'kodik'))).status, 200);
   });
 });
 
@@ -179,7 +169,7 @@ describe('error reports', () => {
       headers: { 'content-type': 'application/json', ...(token ? { authorization: `Bearer ${token}` } : {}) },
       body: typeof value === 'string' ? value : JSON.stringify(value),
     });
-  const kept = async () => (await get('/__test/reports')).body.reports;
+  const kept = async () => (await svc.get('/__test/reports')).body.reports;
 
   test('are kept in order with the sender, logged with their body, and emptied by a reset', async () => {
     const first = { classification: 'v3_get_sources;', error: 'velmora; Request failed with status code 500; http://x/sources/kodik/additional/1/1?translation=AniDUB' };
@@ -208,7 +198,7 @@ describe('episodes of the showcase title', () => {
   const titlesOf = (episode) => episode.translations.map((t) => t.translation.title);
 
   test('list a non-preferred studio first, a subtitle track, and lose Studio Band after episode 10', async () => {
-    const { body } = await get('/api/episodes/anime/1');
+    const { body } = await svc.get('/api/episodes/anime/1');
     assert.equal(body.length, 24);
     assert.deepEqual(titlesOf(body[0]), ['Светлая гавань', 'ТО Дубляжная', 'Субтитры', 'Studio Band', 'Лис & Ко #2 + друзья', 'AniDUB', 'AniLibria.TV']);
     assert.deepEqual(body[0].translations.filter((t) => t.translation.note === 'subtitles').map((t) => t.translation.title), ['Субтитры']);
@@ -222,7 +212,7 @@ describe('kodik/velmora/list/<id>', () => {
   const key = (e) => `${e.episode} ${e.translation} ${e.quality}`;
 
   test('names each upload quality once per episode and translation the episode lists', async () => {
-    const [{ body: list }, { body: episodes }] = await Promise.all([get('/api/kodik/velmora/list/1'), get('/api/episodes/anime/1')]);
+    const [{ body: list }, { body: episodes }] = await Promise.all([svc.get('/api/kodik/velmora/list/1'), svc.get('/api/episodes/anime/1')]);
     for (const e of list) {
       assert.equal(e.anime_id, 1);
       assert.ok(episodes[e.episode - 1].translations.some((t) => t.translation.title === e.translation), key(e));
@@ -233,7 +223,7 @@ describe('kodik/velmora/list/<id>', () => {
   });
 
   test('has 2160 for AniDUB in episode 12 only, 1080 only where an upload has it', async () => {
-    const { body: list } = await get('/api/kodik/velmora/list/1');
+    const { body: list } = await svc.get('/api/kodik/velmora/list/1');
     assert.deepEqual(list.filter((e) => e.translation === 'AniDUB' && e.quality === 2160).map((e) => e.episode), [12]);
     const at = (episode, translation) => list.filter((e) => e.episode === episode && e.translation === translation).map((e) => e.quality);
     assert.deepEqual(at(1, 'Studio Band'), [480, 360]);
@@ -244,13 +234,13 @@ describe('kodik/velmora/list/<id>', () => {
   });
 
   test('an ordinary title has 1080 for its preferred studios only; unknown titles are refused', async () => {
-    const { body: list } = await get('/api/kodik/velmora/list/5');
+    const { body: list } = await svc.get('/api/kodik/velmora/list/5');
     const with1080 = new Set(list.filter((e) => e.quality === 1080).map((e) => e.translation));
     assert.ok(with1080.size > 0);
     for (const title of with1080) assert.ok(['AniLibria.TV', 'Studio Band', 'ТО Дубляжная', 'AniDUB'].includes(title), title);
     assert.ok(list.every((e) => e.quality !== 2160));
-    assert.deepEqual(await get('/api/kodik/velmora/list/30'), { status: 200, body: [] });
-    assert.equal((await get('/api/kodik/velmora/list/999')).status, 404);
+    assert.deepEqual(await svc.get('/api/kodik/velmora/list/30'), { status: 200, body: [] });
+    assert.equal((await svc.get('/api/kodik/velmora/list/999')).status, 404);
   });
 });
 

@@ -1,17 +1,15 @@
-import { test, before, after, beforeEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
+const svc = useTestService({
   // Stand-in routes of the kind later areas add, on paths no real area owns.
-  svc.router.get('/api/probe/me', ({ res }) => res.end(JSON.stringify({ username: 'demo' })));
-  svc.router.post('/api/probe/me', ({ res }) => res.end('posted'));
-  svc.router.get('/api/users/:name/friends', ({ res, params }) => res.end(params.name));
+  routes: (router) => {
+    router.get('/api/probe/me', ({ res }) => res.end(JSON.stringify({ username: 'demo' })));
+    router.post('/api/probe/me', ({ res }) => res.end('posted'));
+    router.get('/api/users/:name/friends', ({ res, params }) => res.end(params.name));
+  },
 });
-after(() => svc.close());
-beforeEach(() => svc.reset());
 
 test('a status switch answers its route only, keeping the CORS grant', async () => {
   assert.equal((await svc.flip('status:/api/probe/me', 403)).status, 200);

@@ -1,6 +1,6 @@
 // The update server: manifest forms and switches, installer downloads, signatures checked
 // with minisign against the deployment's public key, and the demo installer's record.
-import { test, before, after, beforeEach, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
@@ -11,7 +11,7 @@ import { promisify } from 'node:util';
 import { createService } from '../src/app.js';
 import { hostVersion } from '../src/updates/release.js';
 import { parseInstallerRecord, readInstallerRecord } from '../src/updates/installerRecord.js';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 
 const run = promisify(execFile);
 const serviceDir = new URL('..', import.meta.url).pathname;
@@ -23,16 +23,10 @@ const work = mkdtempSync(join(tmpdir(), 'velmora-updates-test-'));
 const updatesDir = join(work, 'updates');
 process.env.VELMORA_UPDATES_DIR = updatesDir;
 
-let svc;
-before(async () => {
-  await run(makeInstallers, ['--out', updatesDir]);
-  svc = await startTestService();
+const svc = useTestService({
+  setUp: () => run(makeInstallers, ['--out', updatesDir]),
+  tearDown: () => rmSync(work, { recursive: true, force: true }),
 });
-after(async () => {
-  await svc.close();
-  rmSync(work, { recursive: true, force: true });
-});
-beforeEach(() => svc.reset());
 
 async function manifest(path = manifestPath) {
   const res = await fetch(`${svc.base}${path}`);

@@ -1,16 +1,11 @@
-import { test, before, after, beforeEach, describe } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestService } from './helpers.js';
+import { useTestService } from './helpers.js';
 import { createService } from '../src/app.js';
 import { imageInfo } from '../src/community/imageInfo.js';
 import { gif, jpeg, png, webp } from './imageFixtures.js';
 
-let svc;
-before(async () => {
-  svc = await startTestService();
-});
-after(() => svc.close());
-beforeEach(() => svc.reset());
+const svc = useTestService();
 
 const token = (username) => svc.accessToken(username);
 

@@ -4,13 +4,6 @@ import { appUrl } from '../../lib/paths.js';
 import { waitForUi } from '../../lib/ui.js';
 import { waitUntil } from '../../lib/webdriver.js';
 
-async function serviceJson(base, path, init = {}) {
-  const res = await fetch(`${base}${path}`, { ...init, signal: AbortSignal.timeout(5000) });
-  const body = await res.json();
-  if (!res.ok) throw new Error(`${path}: ${res.status} ${body.error}`);
-  return body;
-}
-
 const navigationShown = (session) =>
   session.executeScript("return document.querySelector('.navigation .navigation-button') !== null;");
 
@@ -20,12 +13,8 @@ const navigationShown = (session) =>
  * otherwise the user record goes into the store directly. Resolves with the record.
  */
 export async function signInWithSession(session, service, username = 'demo') {
-  const tokens = await serviceJson(service.base, '/__test/tokens', {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ username }),
-  });
-  const user = await serviceJson(service.base, '/api/users/me', { headers: { authorization: `Bearer ${tokens.accessToken}` } });
+  const tokens = await service.mintTokens(username);
+  const user = await service.json('/api/users/me', { token: tokens.accessToken });
   await waitForUi(session);
   await session.executeScript(
     `const [access, refresh] = arguments;

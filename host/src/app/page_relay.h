@@ -18,6 +18,11 @@ class PageRelay final : public bridge::PageSink {
   void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
     if (page_) page_->run_callback_with_bytes(callback, payload, bytes);
   }
+  void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,
+                          std::function<void()> delivered) override {
+    if (!page_) return delivered();
+    page_->run_callback_batch(callback, batch, std::move(delivered));
+  }
 
  private:
   bridge::PageSink* page_ = nullptr;

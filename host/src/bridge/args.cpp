@@ -76,6 +76,14 @@ Result<std::string> ArgReader<std::string>::read(const json& args, std::string_v
   return v->get<std::string>();
 }
 
+Result<std::string_view> ArgReader<std::string_view>::read(const json& args, std::string_view command,
+                                                           std::string_view key) {
+  const json* v = find_arg(args, key);
+  if (!v) return missing_arg(command, key);
+  if (!v->is_string()) return mistyped(command, key, *v, "a string");
+  return std::string_view(v->get_ref<const std::string&>());
+}
+
 Result<bool> ArgReader<bool>::read(const json& args, std::string_view command, std::string_view key) {
   const json* v = find_arg(args, key);
   if (!v) return missing_arg(command, key);

@@ -39,6 +39,13 @@ template <>
 struct ArgReader<std::string> {
   static Result<std::string> read(const json& args, std::string_view command, std::string_view key);
 };
+// A text read in place: it refers into the call's arguments and lives only as long as they
+// do, so only a command that answers before it returns may take one (a big document is then
+// not copied once more).
+template <>
+struct ArgReader<std::string_view> {
+  static Result<std::string_view> read(const json& args, std::string_view command, std::string_view key);
+};
 template <>
 struct ArgReader<bool> {
   static Result<bool> read(const json& args, std::string_view command, std::string_view key);

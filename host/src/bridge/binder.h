@@ -100,6 +100,8 @@ Handler bind_sync(std::string command, std::array<std::string_view, sizeof...(P)
 template <typename Body, typename... P>
 Handler bind_deferred(std::string command, std::array<std::string_view, sizeof...(P)> keys, Body body,
                       std::tuple<P...>*) {
+  static_assert(!(std::is_same_v<P, std::string_view> || ...),
+                "a text read in place ends with the call: a command that answers later takes a std::string");
   return [command = std::move(command), keys, body = std::move(body)](const json& args, Respond respond) {
     std::optional<Failure> refusal;
     auto values = read_all<P...>(args, command, keys, refusal, std::index_sequence_for<P...>{});

@@ -19,6 +19,53 @@ void Channel::send_bytes(const json& message, std::string_view bytes) {
   page_->run_callback_with_bytes(callback_, json{{"message", message}, {"id", next_index_++}}, bytes);
 }
 
+void Channel::send_all(std::vector<ChannelMessage> messages, std::function<void()> delivered) {
+  if (!page_loaded()) return delivered();
+  std::vector<PagePayload> batch;
+  batch.reserve(messages.size());
+  for (auto& [message, bytes] : messages) {
+    batch.push_back({json{{"message", std::move(message)}, {"id", next_index_++}}, std::move(bytes)});
+  }
+  page_->run_callback_batch(callback_, batch, std::move(delivered));
+}
+
+void ChannelOutbox::push(ChannelMessage message) {
+  bool first = false;
+  {
+    std::lock_guard guard(mutex_);
+    first = waiting_.empty();
+    waiting_.push_back(std::move(message));
+  }
+  if (first) post_to_main_([self = shared_from_this()] { self->deliver(); });
+}
+
+void ChannelOutbox::deliver() {
+  if (delivering_) return;  // what waits goes once the page has the delivery under way
+  std::vector<ChannelMessage> batch;
+  {
+    std::lock_guard guard(mutex_);
+    batch.swap(waiting_);
+  }
+  if (batch.empty()) return;
+  delivering_ = true;
+  channel_->send_all(std::move(batch), [self = shared_from_this()] {
+    self->delivering_ = false;
+    self->deliver();
+  });
+}
+
+void PageSink::run_callback_batch(std::uint32_t callback, const std::vector<PagePayload>& batch,
+                                  std::function<void()> delivered) {
+  for (const auto& [payload, bytes] : batch) {
+    if (bytes) {
+      run_callback_with_bytes(callback, payload, *bytes);
+    } else {
+      run_callback(callback, payload);
+    }
+  }
+  delivered();
+}
+
 void PageSink::run_callback_with_bytes(std::uint32_t callback, const json& payload, std::string_view bytes) {
   json expanded = payload;
   json data = json::array();

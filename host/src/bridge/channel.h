@@ -4,16 +4,25 @@
 // page has unloaded, its messages are dropped.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/args.h"
 #include "bridge/page_sink.h"
 
 namespace velmora::bridge {
+
+// A message for a channel; with `bytes`, its `data` are their byte values.
+struct ChannelMessage {
+  json message;
+  std::optional<std::string> bytes;
+};
 
 class Channel {
  public:
@@ -24,6 +33,10 @@ class Channel {
   void send(const json& message);
   // The same for a message whose `data` are `bytes` (the page gets an array of byte values).
   void send_bytes(const json& message, std::string_view bytes);
+  // Several messages, numbered in the order given, reaching the page in one delivery;
+  // `delivered` runs once the page has them.
+  void send_all(
+      std::vector<ChannelMessage> messages, std::function<void()> delivered = [] {});
   std::uint32_t callback() const { return callback_; }
   // Whether the page it was made for is still loaded.
   bool page_loaded() const { return page_->current_page() == page_number_; }
@@ -33,6 +46,29 @@ class Channel {
   PageSink* page_;
   std::uint64_t page_number_;
   std::uint64_t next_index_ = 0;
+};
+
+// Messages for one channel from any thread. One delivery at a time is on its way to the
+// page; whatever arrives meanwhile (or while the main thread is busy) follows together in
+// the next one, in the order pushed. A burst costs the page a few calls, as many as it can
+// take, not one call a message; a lone message still goes at once.
+class ChannelOutbox : public std::enable_shared_from_this<ChannelOutbox> {
+ public:
+  using PostToMain = std::function<void(std::function<void()>)>;
+  ChannelOutbox(std::shared_ptr<Channel> channel, PostToMain post_to_main)
+      : channel_(std::move(channel)), post_to_main_(std::move(post_to_main)) {}
+
+  // Any thread. The first message after a delivery asks the main thread for the next one.
+  void push(ChannelMessage message);
+
+ private:
+  void deliver();  // main thread: everything waiting, in one go, unless a delivery is under way
+
+  std::shared_ptr<Channel> channel_;
+  PostToMain post_to_main_;
+  bool delivering_ = false;  // main thread only
+  std::mutex mutex_;
+  std::vector<ChannelMessage> waiting_;
 };
 
 // The callback id of a "__CHANNEL__:<id>" text, or nullopt.

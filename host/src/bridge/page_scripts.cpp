@@ -3,7 +3,10 @@
 #include <sodium.h>
 
 #include <array>
+#include <cstring>
 #include <stdexcept>
+
+#include "text/utf8.h"
 
 namespace velmora::embedded {
 extern const std::string_view bridge_js;
@@ -32,18 +35,57 @@ std::string relay_script(std::string_view handler, std::string_view cookie_handl
   return fill_placeholder(std::move(script), "@COOKIE_HANDLER@", cookie_handler);
 }
 
-std::string callback_script(std::uint32_t callback, const nlohmann::json& payload,
-                            std::optional<std::string_view> bytes) {
-  std::string script = "window.__HOST_BRIDGE__&&window.__HOST_BRIDGE__.__runCallback(" + std::to_string(callback) +
-                       "," + payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (bytes) {
-    std::string base64(sodium_base64_ENCODED_LEN(bytes->size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(base64.data(), base64.size(), reinterpret_cast<const unsigned char*>(bytes->data()),
-                      bytes->size(), sodium_base64_VARIANT_ORIGINAL);
-    base64.resize(base64.size() - 1);  // the terminating NUL
-    script += ",\"" + base64 + "\"";
+namespace {
+
+constexpr std::string_view kTextBody = "window.__HOST_BRIDGE__?.__runCallback(callback, text)";
+constexpr std::string_view kJsonBody = "window.__HOST_BRIDGE__?.__runCallback(callback, JSON.parse(json))";
+constexpr std::string_view kJsonBytesBody = "window.__HOST_BRIDGE__?.__runCallback(callback, JSON.parse(json), bytes)";
+// A payload whose function throws is reported as any uncaught error, and the rest still run.
+constexpr std::string_view kBatchBody =
+    "const bridge = window.__HOST_BRIDGE__;"
+    "if (bridge) for (const [payload, bytes] of JSON.parse(json)) {"
+    "  try { bridge.__runCallback(callback, payload, bytes); } catch (error) { reportError(error); }"
+    "}";
+
+std::string json_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string base64_of(std::string_view bytes) {
+  std::string base64(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(base64.data(), base64.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  base64.resize(base64.size() - 1);  // the terminating NUL
+  return base64;
+}
+
+// A text the engine takes as a string as it is: UTF-8 without NUL characters (which the
+// hand-over cannot carry).
+bool crosses_as_text(const std::string& text) {
+  return std::memchr(text.data(), '\0', text.size()) == nullptr && text::is_valid_utf8(text);
+}
+
+}  // namespace
+
+PageCall callback_call(std::uint32_t callback, const nlohmann::json& payload, std::optional<std::string_view> bytes) {
+  if (bytes) return {kJsonBytesBody, callback, {{"json", json_text(payload)}, {"bytes", base64_of(*bytes)}}};
+  if (payload.is_string() && crosses_as_text(payload.get_ref<const std::string&>())) {
+    return {kTextBody, callback, {{"text", payload.get<std::string>()}}};
   }
-  return script + ")";
+  return {kJsonBody, callback, {{"json", json_text(payload)}}};
+}
+
+PageCall batch_call(std::uint32_t callback, const std::vector<PagePayload>& batch) {
+  std::string text = "[";
+  for (const auto& [payload, bytes] : batch) {
+    if (text.size() > 1) text += ',';
+    text += '[';
+    text += json_text(payload);
+    if (bytes) text.append(",\"").append(base64_of(*bytes)).append("\"");
+    text += ']';
+  }
+  text += ']';
+  return {kBatchBody, callback, {{"json", std::move(text)}}};
 }
 
 std::string automation_script() { return std::string(embedded::automation_js); }

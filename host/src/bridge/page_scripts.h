@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bridge/page_sink.h"
 
 namespace velmora::bridge {
 
@@ -21,10 +25,23 @@ std::string bench_mount_script();
 // Replaces the one `placeholder` of a page script; a script without it is a build fault.
 std::string fill_placeholder(std::string script, std::string_view placeholder, std::string_view value);
 
-// The script that hands `payload` to the page function registered as `callback`; with
-// `bytes`, the payload's `message.data` becomes their byte values, carried as base64 text.
-std::string callback_script(std::uint32_t callback, const nlohmann::json& payload,
-                            std::optional<std::string_view> bytes = std::nullopt);
+// A call of a page function that the host makes without writing any value out as script
+// text for the page to parse: a fixed function `body` run with the number `callback` and
+// the named texts `texts`. A text value crosses as it is, as a string of the engine; any
+// other value as JSON text that the page parses, which the engine does many times faster
+// than a script. Byte values cross as base64 text.
+struct PageCall {
+  std::string_view body;
+  std::uint32_t callback = 0;
+  std::vector<std::pair<const char*, std::string>> texts;
+};
+
+// Hands `payload` to the page function registered as `callback`; with `bytes`, the
+// payload's `message.data` becomes their byte values.
+PageCall callback_call(std::uint32_t callback, const nlohmann::json& payload,
+                       std::optional<std::string_view> bytes = std::nullopt);
+// Hands each payload of `batch` to that function in turn, in one call.
+PageCall batch_call(std::uint32_t callback, const std::vector<PagePayload>& batch);
 
 // Runs in the bridge's own script world: gives the page bridge and the cookie layer their
 // private ways to the host's handlers `handler` and `cookie_handler`.

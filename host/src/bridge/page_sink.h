@@ -3,10 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::bridge {
+
+// One payload of a batch for a page function; with `bytes`, the payload's `message.data`
+// are their byte values.
+struct PagePayload {
+  nlohmann::json payload;
+  std::optional<std::string> bytes;
+};
 
 class PageSink {
  public:
@@ -21,6 +32,11 @@ class PageSink {
   // third more than the bytes instead of one JSON number per byte. By default they are
   // written as that array.
   virtual void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes);
+  // Several payloads for one page function, run in the order given; `delivered` runs on the
+  // main thread once the page has run them (or cannot). A web view hands them over in one
+  // go; by default each is run on its own, at once.
+  virtual void run_callback_batch(std::uint32_t callback, const std::vector<PagePayload>& batch,
+                                  std::function<void()> delivered);
 };
 
 }  // namespace velmora::bridge

@@ -1,5 +1,7 @@
 #include "text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace velmora::text {
@@ -41,6 +43,14 @@ std::pair<size_t, bool> scan(std::string_view s) {
 
 bool is_valid_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
+    // Runs of ASCII, eight bytes at a time: documents are mostly markup and spaces.
+    while (bytes.size() >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data(), 8);
+      if (word & 0x8080808080808080ull) break;
+      bytes.remove_prefix(8);
+    }
+    if (bytes.empty()) break;
     const auto [length, valid] = scan(bytes);
     if (!valid) return false;
     bytes.remove_prefix(length);

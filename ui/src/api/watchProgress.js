@@ -1,14 +1,15 @@
+import { asInteger } from '../shared/integer.js';
 import { getList, request } from './request.js';
 
 /**
- * Saves how far the user has got: the title and episode (0 when there is none), the
+ * Saves how far the user has got: the title and episode as integers (0 when there is none), the
  * translation's title (left out when there is none), and the position and duration in
  * whole seconds (duration null when the video reports none). The answer is not read.
  */
 export async function saveWatchProgress({ titleId, episodeNumber, translation, time, duration }, { signal } = {}) {
   const body = {
-    anime_id: titleId ?? 0,
-    number: episodeNumber ?? 0,
+    anime_id: asInteger(titleId),
+    number: asInteger(episodeNumber),
     ...(translation === undefined || translation === null ? {} : { translation }),
     time: Math.round(time),
     duration: Number.isFinite(duration) ? Math.round(duration) : null,

@@ -18,6 +18,11 @@ describe('watch progress', () => {
       { anime_id: 5, number: 3, time: 10, duration: 1420 },
     ],
     [
+      'a title id and episode number that came as texts: integers',
+      { titleId: '3', episodeNumber: '12', translation: 'AniDUB', time: 5, duration: 1420 },
+      { anime_id: 3, number: 12, translation: 'AniDUB', time: 5, duration: 1420 },
+    ],
+    [
       'no title or episode: 0; no duration known: null',
       { titleId: undefined, episodeNumber: undefined, translation: 'X', time: 0.5, duration: Number.NaN },
       { anime_id: 0, number: 0, translation: 'X', time: 1, duration: null },

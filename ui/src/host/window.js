@@ -7,6 +7,7 @@ export const minimize = () => invoke('plugin:window|minimize', { label });
 export const toggleMaximize = () => invoke('plugin:window|toggle_maximize', { label });
 export const unmaximize = () => invoke('plugin:window|unmaximize', { label });
 export const close = () => invoke('plugin:window|close', { label });
+export const isFullscreen = () => invoke('plugin:window|is_fullscreen', { label });
 
 export function setFullscreen(value) {
   if (typeof value !== 'boolean') {

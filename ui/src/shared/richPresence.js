@@ -1,9 +1,5 @@
 import { updateRichPresence } from '../host/presence.js';
-
-export const PRESENCE_DISABLED_KEY = 'discord_rich_presence_disabled';
-
-// The settings page stores "true" to switch presence off and empty text to switch it on.
-export const isRichPresenceDisabled = () => (localStorage.getItem(PRESENCE_DISABLED_KEY) ?? '').length > 1;
+import { isRichPresenceDisabled } from './userSettings.js';
 
 /** Shows `details` and `state` in the Discord status unless the user switched presence off. Never rejects. */
 export async function setRichPresence(details, state) {

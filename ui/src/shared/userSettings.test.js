@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { getSkipTime } from './userSettings.js';
+import { getSkipTime, storedSkipCategory, storedVolume } from './userSettings.js';
 
 describe('getSkipTime', () => {
   beforeEach(() => localStorage.clear());
@@ -20,5 +20,33 @@ describe('getSkipTime', () => {
   ])('"skipTime" holding %j reads as %i', (stored, expected) => {
     if (stored !== null) localStorage.setItem('skipTime', stored);
     expect(getSkipTime()).toBe(expected);
+  });
+});
+
+describe('stored settings as read', () => {
+  beforeEach(() => localStorage.clear());
+
+  it.each([
+    [null, 'verified'],
+    ['', 'verified'],
+    ['x', 'verified'],
+    ['none', 'none'],
+    ['verified', 'verified'],
+    ['all', 'all'],
+    ['everything', 'all'],
+  ])('"skips_category" holding %j reads as %j', (stored, expected) => {
+    if (stored !== null) localStorage.setItem('skips_category', stored);
+    expect(storedSkipCategory()).toBe(expected);
+  });
+
+  it.each([
+    [null, 75],
+    ['', 75],
+    ['42.5', 42.5],
+    ['0', 0],
+    ['loud', 75],
+  ])('"volume" holding %j reads as %j', (stored, expected) => {
+    if (stored !== null) localStorage.setItem('volume', stored);
+    expect(storedVolume()).toBe(expected);
   });
 });

@@ -7,25 +7,17 @@ import { createAppStore, exposeStoreForAutomation } from './store.js';
 const fields = (store) => store.getState().common.common;
 
 describe('store slice common', () => {
-  it('starts on the home page with empty parameters and nothing loaded', () => {
-    expect(slice.initialCommonState).toStrictEqual({
-      fullscreen: false,
-      currentPage: 'index',
-      currentPageLoading: 'index',
-      pageProps: {},
-      currentAnime: undefined,
-      currentEpisodes: undefined,
-      currentEpisode: undefined,
-      currentTranslation: undefined,
-      currentQualities: undefined,
-      currentQuality: undefined,
-      skips: undefined,
-      playerMessage: undefined,
-      homePageLists: [],
-      userInfo: undefined,
-      internetInfo: undefined,
-    });
-    expect(createAppStore().getState()).toStrictEqual({ common: { common: slice.initialCommonState } });
+  it('a fresh store shows the home page outside full screen, with no parameters, no user and nothing loaded', () => {
+    const state = createAppStore().getState();
+    expect(selectors.selectCurrentPage(state)).toBe('index');
+    expect(selectors.selectCurrentPageLoading(state)).toBe('index');
+    expect(selectors.selectPageProps(state)).toEqual({});
+    expect(selectors.selectFullscreen(state)).toBe(false);
+    expect(selectors.selectUserInfo(state)).toBeUndefined();
+    expect(selectors.selectHomePageLists(state)).toEqual([]);
+    for (const name of ['selectCurrentAnime', 'selectCurrentEpisodes', 'selectCurrentEpisode', 'selectCurrentTranslation', 'selectPlayerMessage', 'selectInternetInfo']) {
+      expect(selectors[name](state), name).toBeUndefined();
+    }
   });
 
   // Action -> the one field it replaces with its payload.

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bridge/page_scripts.h"
+#include "platform/linux/engine_settings.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/js_values.h"
 #include "platform/linux/navigation_guard.h"
@@ -64,17 +67,6 @@ std::string origin_of(const char* uri) {
   return text ? text.get() : "";
 }
 
-// Whether the machine has a GPU that draws for us (a DRI render node). Without one, WebKit
-// composites through a software GL renderer, which measured here costs about 115 MB and a
-// fifth of a core while a video plays, against drawing without compositing.
-bool has_gpu_render_node() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
-}
-
 GObjectHandle<GdkPixbuf> pixbuf_from_png(std::string_view png) {
   const auto loader = adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return nullptr;
@@ -94,7 +86,7 @@ class GtkMainWindow final : public MainWindow {
     const auto data =
         adopt(webkit_website_data_manager_new("base-data-directory", config_.folders.webview_data.c_str(),
                                               "base-cache-directory", config_.folders.webview_cache.c_str(), nullptr));
-    context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    context_ = make_web_context(data.get());
 
     webkit_web_context_register_uri_scheme(context_.get(), config_.scheme.c_str(), &GtkMainWindow::on_asset_request,
                                            this, nullptr);
@@ -124,9 +116,7 @@ class GtkMainWindow final : public MainWindow {
     // Under automation the page's console goes to the output, where tests and their
     // artifacts find it.
     if (config_.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-    if (!has_gpu_render_node()) {
-      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
+    configure_view(settings);
     guard_navigation(view_, context_.get(), own_origin());
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkMainWindow::on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkMainWindow::on_web_process_terminated), this);
@@ -170,14 +160,16 @@ class GtkMainWindow final : public MainWindow {
   }
 
   void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
-    // Only our own pages receive host messages.
-    if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) return;
-    evaluate(bridge::callback_script(callback, payload));
+    call_page(bridge::callback_call(callback, payload));
   }
 
   void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
-    if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) return;
-    evaluate(bridge::callback_script(callback, payload, bytes));
+    call_page(bridge::callback_call(callback, payload, bytes));
+  }
+
+  void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,
+                          std::function<void()> delivered) override {
+    call_page(bridge::batch_call(callback, batch), std::move(delivered));
   }
 
   void minimize() override { gtk_window_iconify(GTK_WINDOW(window_)); }
@@ -225,9 +217,43 @@ class GtkMainWindow final : public MainWindow {
  private:
   std::string own_origin() const { return config_.scheme + "://localhost"; }
 
-  void evaluate(const std::string& script) {
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+  // Runs the call in the page's own script world. Calls run in the order made. Only our own
+  // pages receive host messages. `done`, when given, runs on the main thread once the page
+  // has run the call, or at once when there is no page of ours to run it.
+  void call_page(bridge::PageCall call, std::function<void()> done = {}) {
+    if (!view_ || origin_of(webkit_web_view_get_uri(view_)) != own_origin()) {
+      if (done) done();
+      return;
+    }
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "callback", g_variant_new_double(call.callback));
+    for (auto& [name, text] : call.texts)
+      g_variant_builder_add(&arguments, "{sv}", name, text_variant(std::move(text)));
+    GAsyncReadyCallback finished = nullptr;
+    gpointer finished_data = nullptr;
+    if (done) {
+      // The engine answers every call once, whether it ran, failed or the page went.
+      finished = [](GObject* view, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        const auto value =
+            adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+        (*done)();
+      };
+      finished_data = new std::function<void()>(std::move(done));
+    }
+    webkit_web_view_call_async_javascript_function(view_, call.body.data(), static_cast<gssize>(call.body.size()),
+                                                   g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
+                                                   finished, finished_data);
+  }
+
+  // A string value over the text's own bytes, without copying them: valid UTF-8 without NUL
+  // characters, as a PageCall's texts are, followed by the string's own terminating NUL.
+  static GVariant* text_variant(std::string text) {
+    auto* owned = new std::string(std::move(text));
+    const GBytesHandle bytes(g_bytes_new_with_free_func(
+        owned->c_str(), owned->size() + 1, [](gpointer data) { delete static_cast<std::string*>(data); }, owned));
+    return g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes.get(), TRUE);
   }
 
   // Injected into the top frame of our origin only, before the page's own scripts; into the

@@ -68,8 +68,9 @@ int JsonStore::clean_up_at_start() const {
 bridge::HandlerTable JsonStore::commands() const {
   bridge::HandlerTable table;
   bridge::add_command(table, "read_json", {"filename"}, [this](const std::string& filename) { return read(filename); });
+  // The document is read in place: a big one is not copied once more on its way to the disk.
   bridge::add_command(table, "write_json", {"filename", "data"},
-                      [this](const std::string& filename, const std::string& data) { return write(filename, data); });
+                      [this](const std::string& filename, std::string_view data) { return write(filename, data); });
   return table;
 }
 

@@ -75,14 +75,6 @@ void SocketHub::answer(bridge::Respond respond, CommandResult result) {
   post_to_main_([respond = std::move(respond), result = std::move(result)]() mutable { respond(std::move(result)); });
 }
 
-void SocketHub::deliver(const std::shared_ptr<bridge::Channel>& channel, json message) {
-  post_to_main_([channel, message = std::move(message)] { channel->send(message); });
-}
-
-void SocketHub::deliver_bytes(const std::shared_ptr<bridge::Channel>& channel, FrameKind kind, std::string bytes) {
-  post_to_main_([channel, kind, bytes = std::move(bytes)] { channel->send_bytes(bytes_envelope(kind), bytes); });
-}
-
 void SocketHub::connect(const std::string& url, std::uint32_t channel_id, SocketOptions options,
                         bridge::Respond respond) {
   auto target = parse_socket_url(url);
@@ -96,7 +88,8 @@ void SocketHub::connect(const std::string& url, std::uint32_t channel_id, Socket
   }
   const auto id = reserve_id();
   if (!id) return respond(Failure{too_many_connections(limits_.open_connections)});
-  auto channel = std::make_shared<bridge::Channel>(channel_id, page_);
+  auto channel =
+      std::make_shared<bridge::ChannelOutbox>(std::make_shared<bridge::Channel>(channel_id, page_), post_to_main_);
   std::uint64_t page = 0;
   {
     std::lock_guard guard(mutex_);
@@ -109,7 +102,7 @@ void SocketHub::connect(const std::string& url, std::uint32_t channel_id, Socket
       });
 }
 
-void SocketHub::on_open(std::uint32_t id, std::uint64_t page, std::shared_ptr<bridge::Channel> channel,
+void SocketHub::on_open(std::uint32_t id, std::uint64_t page, std::shared_ptr<bridge::ChannelOutbox> channel,
                         OpenResult result, bridge::Respond respond) {
   if (!result) {
     forget_connecting(id);
@@ -158,14 +151,13 @@ void SocketHub::retire(std::uint32_t id) {
   }
 }
 
-ReaderEvents SocketHub::reader_events(std::uint32_t id, std::shared_ptr<bridge::Channel> channel) {
+ReaderEvents SocketHub::reader_events(std::uint32_t id, std::shared_ptr<bridge::ChannelOutbox> channel) {
   ReaderEvents events;
   std::weak_ptr<SocketHub> weak = weak_from_this();
   events.message = [weak, channel](FrameKind kind, std::string payload) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (kind == FrameKind::text) return self->deliver(channel, text_message(payload));
-    self->deliver_bytes(channel, kind, std::move(payload));
+    if (!weak.lock()) return;
+    if (kind == FrameKind::text) return channel->push({text_message(payload), std::nullopt});
+    channel->push({bytes_envelope(kind), std::move(payload)});
   };
   events.failed = [weak, id, channel](std::string failure) {
     auto self = weak.lock();
@@ -173,7 +165,7 @@ ReaderEvents SocketHub::reader_events(std::uint32_t id, std::shared_ptr<bridge::
     // The id stays known (later sends meet the closed connection, not an unknown id); the
     // connection itself is let go.
     self->retire(id);
-    self->deliver(channel, json(std::move(failure)));
+    channel->push({json(std::move(failure)), std::nullopt});
   };
   events.closed = [weak, id, channel](std::optional<CloseInfo> info) {
     auto self = weak.lock();
@@ -182,7 +174,7 @@ ReaderEvents SocketHub::reader_events(std::uint32_t id, std::shared_ptr<bridge::
       std::lock_guard guard(self->mutex_);
       self->table_.erase(id);
     }
-    self->deliver(channel, close_message(info));
+    channel->push({close_message(info), std::nullopt});
   };
   return events;
 }

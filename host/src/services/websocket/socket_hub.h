@@ -61,13 +61,13 @@ class SocketHub : public std::enable_shared_from_this<SocketHub> {
   void forget_connecting(std::uint32_t id);
   // Made once, at the first wss connection.
   Result<boost::asio::ssl::context*> tls_context();
-  void on_open(std::uint32_t id, std::uint64_t page, std::shared_ptr<bridge::Channel> channel, OpenResult result,
+  void on_open(std::uint32_t id, std::uint64_t page, std::shared_ptr<bridge::ChannelOutbox> channel, OpenResult result,
                bridge::Respond respond);
-  ReaderEvents reader_events(std::uint32_t id, std::shared_ptr<bridge::Channel> channel);
+  // What the reader yields goes to the page through `channel`: what arrives while the main
+  // thread is busy reaches the page in one delivery.
+  ReaderEvents reader_events(std::uint32_t id, std::shared_ptr<bridge::ChannelOutbox> channel);
   // The connection failed: its link is let go, its id stays known for later sends.
   void retire(std::uint32_t id);
-  void deliver(const std::shared_ptr<bridge::Channel>& channel, bridge::json message);
-  void deliver_bytes(const std::shared_ptr<bridge::Channel>& channel, FrameKind kind, std::string bytes);
   void answer(bridge::Respond respond, bridge::CommandResult result);
 
   runtime::AsyncRuntime& runtime_;

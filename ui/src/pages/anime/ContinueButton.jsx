@@ -3,6 +3,7 @@ import { useRequest } from '../../api/useRequest.js';
 import { fetchSavedPosition } from '../../api/watchProgress.js';
 import { formatTime } from '../../shared/text.js';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
+import { preloadPlayer } from '../playerChunk.js';
 
 /** `watch_save` of the player page made from a saved position. */
 export const watchSaveOf = (save) => ({ animeId: save.episode.anime_id, episode: save.episode.number, time: save.time });
@@ -20,7 +21,7 @@ export function ContinueButton({ anime }) {
   };
 
   return (
-    <button type="button" className="watch_button" onClick={play}>
+    <button type="button" className="watch_button" onClick={play} onPointerEnter={preloadPlayer}>
       {save ? `${save.episode.number} эп. (${formatTime(save.time)})` : 'Смотреть'}
     </button>
   );

@@ -1,6 +1,7 @@
 import { useDispatch } from 'react-redux';
 import { setPage, setPageProps } from '../../store/commonSlice.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
+import { preloadPlayer } from '../playerChunk.js';
 
 /** The title's episodes; a click opens the player at the start of that episode. */
 export function EpisodeList({ anime, episodes, loading }) {
@@ -18,7 +19,12 @@ export function EpisodeList({ anime, episodes, loading }) {
     dispatch(setPage('player'));
   };
   return episodes.map((episode, index) => (
-    <div key={episode.ID ?? index} className="immersive-list-anime-page-episodes-episode" onClick={() => open(episode)}>
+    <div
+      key={episode.ID ?? index}
+      className="immersive-list-anime-page-episodes-episode"
+      onClick={() => open(episode)}
+      onPointerEnter={preloadPlayer}
+    >
       <div className="immersive-list-anime-page-episodes-episode-index">{index + 1}</div>
       <div className="immersive-list-anime-page-episodes-episode-info">
         <div className="immersive-list-anime-page-episodes-episode-title">{episode.number} эпизод</div>

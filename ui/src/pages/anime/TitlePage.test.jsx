@@ -8,7 +8,10 @@ import { setPageProps } from '../../store/commonSlice.js';
 import { installHostFiles } from '../../test/hostFiles.js';
 import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
 import { averageColourHex } from './posterColour.js';
+import { preloadPlayer } from '../playerChunk.js';
 import { TitlePage } from './TitlePage.jsx';
+
+vi.mock('../playerChunk.js', () => ({ preloadPlayer: vi.fn() }));
 
 // The page cannot read pixels in jsdom; the colour of a "loaded" poster is given here.
 vi.mock('./posterColour.js', async (original) => ({ ...(await original()), averageColourHex: vi.fn() }));
@@ -288,6 +291,17 @@ describe('TitlePage playback buttons', () => {
       ['common/setPageProps', { id: 5, watch_save: { animeId: 5, episode: 4, time: 0 } }],
       ['common/setPage', 'player'],
     ]);
+  });
+
+  it('the pointer on the watch button or an episode row loads the player ahead of the click', async () => {
+    const { container } = open();
+    await waitFor(() => expect(container.querySelectorAll('.immersive-list-anime-page-episodes-episode')).toHaveLength(2));
+    preloadPlayer.mockClear();
+
+    fireEvent.pointerEnter(q(container, 'watch_button'));
+    expect(preloadPlayer).toHaveBeenCalledTimes(1);
+    fireEvent.pointerEnter(container.querySelectorAll('.immersive-list-anime-page-episodes-episode')[1]);
+    expect(preloadPlayer).toHaveBeenCalledTimes(2);
   });
 
   it('a refused episode request ends the loader and leaves the list empty', async () => {

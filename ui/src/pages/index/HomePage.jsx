@@ -1,8 +1,9 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { useRequest } from '../../api/useRequest.js';
 import { WEBSITE_URL } from '../../config.js';
 import { setRichPresence } from '../../shared/richPresence.js';
 import { ConnectionMessage } from '../../shell/ConnectionMessage/ConnectionMessage.jsx';
+import { preloadPlayer, whenIdle } from '../playerChunk.js';
 import { columnsForWidth } from './columnsForWidth.js';
 import { HOME_LISTS } from './homeLists.js';
 import { HomeList } from './HomeList.jsx';
@@ -24,6 +25,7 @@ export function HomePage() {
   const width = useWindowWidth();
   // Once per visit (a host call; strict mode's trial remount must not repeat it).
   useRequest('home page', () => setRichPresence('Смотрит аниме в 4К', `на ${websiteHost()}`));
+  useEffect(() => whenIdle(preloadPlayer), []);
 
   const [unreachableLists, setUnreachableLists] = useState(() => new Set());
   const onUnreachable = useCallback((number, unreachable) => {

@@ -6,7 +6,10 @@ import { CONNECTION_MESSAGE } from '../../shell/ConnectionMessage/ConnectionMess
 import { answerRequests, titleRecord, withStatus } from '../../test/fakeApi.js';
 import { installHostFiles } from '../../test/hostFiles.js';
 import { renderWithStore } from '../../test/renderWithStore.jsx';
+import { preloadPlayer, whenIdle } from '../playerChunk.js';
 import { HomePage } from './HomePage.jsx';
+
+vi.mock('../playerChunk.js', () => ({ preloadPlayer: vi.fn(), whenIdle: vi.fn() }));
 
 const PATHS = [
   'anime/filter?size=15&page=0&in_rotate=true',
@@ -196,5 +199,20 @@ describe('HomePage', () => {
         { details: 'Смотрит аниме в 4К', stateText: 'на 127.0.0.1', largeImage: 'your_image_key' },
       ]),
     );
+  });
+
+  it('asks for the player once the browser is idle after the page, and not after leaving it', () => {
+    installHostFiles();
+    answerRequests(Object.fromEntries(PATHS.map((p) => [p, deferred().promise])));
+    const cancel = vi.fn();
+    whenIdle.mockReset().mockReturnValue(cancel);
+
+    const { unmount } = renderWithStore(<HomePage />);
+
+    expect(whenIdle).toHaveBeenCalledWith(preloadPlayer);
+    // Only the one of the mounted page is still waiting (strict mode mounts twice).
+    expect(cancel).toHaveBeenCalledTimes(whenIdle.mock.calls.length - 1);
+    unmount();
+    expect(cancel).toHaveBeenCalledTimes(whenIdle.mock.calls.length);
   });
 });

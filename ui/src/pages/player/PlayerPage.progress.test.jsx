@@ -80,6 +80,13 @@ describe('PlayerPage progress reports', () => {
       body({ anime_id: 5, number: 1, translation: 'AniDUB', time: 65, duration: null }),
       message({ anime_id: 5, episode: 1, translation: 'AniDUB', time: 65, agent: 'Desktop App', anime_title: '???' }),
     ],
+    [
+      'a title whose id came as text',
+      { currentAnime: title({ id: String(TITLE_ID) }) },
+      1420,
+      body({ anime_id: 5, number: 1, translation: 'AniDUB', time: 65, duration: 1420 }),
+      message({ anime_id: 5, episode: 1, translation: 'AniDUB', time: 65, agent: 'Desktop App', anime_title: 'Пятый тайтл' }),
+    ],
   ])('%s: saved and reported 14.1 s after opening, then every 14.1 s while paused', async (_, common, duration, saved, sent) => {
     const view = await openAt(65.4, { common, duration });
 

@@ -1,16 +1,18 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { activateGiftCode, changePassword } from '../../api/account.js';
-import { useRequest } from '../../api/useRequest.js';
+import { useMutation } from '../../api/useMutation.js';
 import { PASSWORD_TEXTS, passwordProblem } from './passwordCheck.js';
 import { ResultText } from './ResultText.jsx';
 
 const GIFT_CODE_TEXTS = Object.freeze({ activated: 'Код активирован!', invalid: 'Ошибка! Код недействителен.' });
 
-/** The message of a request started by a button: nothing while it runs, then `done` or `failed`. */
-function outcomeText({ data, error, busy }, done, failed) {
-  if (busy) return '';
-  if (data) return done;
-  return error ? failed : '';
+/**
+ * The message of a write started by a button: nothing before it and while it runs, then
+ * `succeeded` or `failed`. A failed write stays failed: it is only sent again by a press.
+ */
+function outcomeText({ done, error }, succeeded, failed) {
+  if (!done) return '';
+  return error ? failed : succeeded;
 }
 
 /** Two password fields and "Сменить": checked here first, then sent; both fields are cleared once it is changed. */
@@ -18,21 +20,17 @@ export function PasswordSetting() {
   const [password, setPassword] = useState('');
   const [repeated, setRepeated] = useState('');
   const [refusal, setRefusal] = useState('');
-  // Each press that passes the checks is a new object, so pressing again sends again.
-  const [attempt, setAttempt] = useState(null);
-  const sending = useRequest(attempt, (signal, { password: chosen }) => changePassword(chosen, { signal }).then(() => true));
+  const sending = useMutation(changePassword);
 
-  useEffect(() => {
-    if (sending.data) {
+  const change = async () => {
+    const problem = passwordProblem(password, repeated);
+    setRefusal(problem ?? '');
+    if (problem) return;
+    const { ok } = await sending.send(password);
+    if (ok) {
       setPassword('');
       setRepeated('');
     }
-  }, [sending.data]);
-
-  const change = () => {
-    const problem = passwordProblem(password, repeated);
-    setRefusal(problem ?? '');
-    if (!problem) setAttempt({ password });
   };
 
   return (
@@ -62,8 +60,7 @@ export function PasswordSetting() {
 /** A gift-code field and "Активировать"; the field keeps the code whatever the answer. */
 export function GiftCodeSetting() {
   const [code, setCode] = useState('');
-  const [attempt, setAttempt] = useState(null);
-  const sending = useRequest(attempt, (signal, { code: typed }) => activateGiftCode(typed, { signal }).then(() => true));
+  const sending = useMutation(activateGiftCode);
 
   return (
     <>
@@ -74,7 +71,7 @@ export function GiftCodeSetting() {
         value={code}
         onChange={(event) => setCode(event.target.value)}
       />
-      <button type="button" className="settings-value-button" onClick={() => setAttempt({ code })} disabled={sending.busy}>
+      <button type="button" className="settings-value-button" onClick={() => sending.send(code)} disabled={sending.busy}>
         Активировать
       </button>
       <ResultText text={outcomeText(sending, GIFT_CODE_TEXTS.activated, GIFT_CODE_TEXTS.invalid)} />

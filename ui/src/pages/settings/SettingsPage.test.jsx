@@ -1,6 +1,7 @@
 import { act, fireEvent, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { serviceConnection } from '../../api/connection.js';
 import { SOURCES_BASE_URL } from '../../config.js';
 import { getSources } from '../../player/sources/getSources.js';
 import { getSkipTime } from '../../shared/userSettings.js';
@@ -210,6 +211,55 @@ describe('SettingsPage gift code', () => {
     await page.user.click(page.button(4, 'Активировать'));
     await vi.waitFor(() => expect(page.resultOf(4)).toBe('Ошибка! Код недействителен.'));
     expect(page.api.requests).toEqual([]);
+  });
+});
+
+describe('SettingsPage account writes', () => {
+  const GIFT_URL = 'app2/codes/sub/activate/VELMORA-PREMIUM-30';
+  // How each block is filled in and pressed, and the message its failure shows.
+  const BLOCKS = {
+    password: {
+      url: PASSWORD_URL,
+      fill: async (page) => {
+        for (const input of page.inputsOf(3)) await page.user.type(input, 'abcdefgh');
+        await page.user.click(page.button(3, 'Сменить'));
+      },
+      result: (page) => page.resultOf(3),
+      fields: (page) => page.inputsOf(3).map((i) => i.value),
+      failed: 'Ошибка смены пароля.',
+      typed: ['abcdefgh', 'abcdefgh'],
+    },
+    'gift code': {
+      url: GIFT_URL,
+      fill: async (page) => {
+        await page.user.type(page.inputsOf(4)[0], 'VELMORA-PREMIUM-30');
+        await page.user.click(page.button(4, 'Активировать'));
+      },
+      result: (page) => page.resultOf(4),
+      fields: (page) => page.inputsOf(4).map((i) => i.value),
+      failed: 'Ошибка! Код недействителен.',
+      typed: ['VELMORA-PREMIUM-30'],
+    },
+  };
+
+  it.each([
+    ['password', 'a 503', () => withStatus(503)],
+    ['password', 'no answer', () => new Error('offline')],
+    ['gift code', 'a 500', () => withStatus(500)],
+    ['gift code', 'no answer', () => new Error('offline')],
+  ])('a %s write that failed with %s is not sent again when the service comes back', async (name, _, failure) => {
+    const block = BLOCKS[name];
+    const answers = [failure(), { changed: true }];
+    const page = openSettings({ requests: { get [block.url]() { return answers.shift(); } } });
+    await block.fill(page);
+    await vi.waitFor(() => expect(block.result(page)).toBe(block.failed));
+
+    // The events socket connects again, or another request is answered: the service is back.
+    await act(async () => serviceConnection.answered());
+    await act(async () => {});
+    expect(page.api.paths()).toEqual([block.url]);
+    expect(block.result(page)).toBe(block.failed);
+    expect(block.fields(page)).toEqual(block.typed);
   });
 });
 

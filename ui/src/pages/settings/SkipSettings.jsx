@@ -1,7 +1,6 @@
 import { useState } from 'react';
 import { setPersistentItem } from '../../persist/localStorageMirror.js';
-import { CATEGORY_KEY, skipCategory } from '../../player/skips/skipRules.js';
-import { getSkipTime, SKIP_TIME_KEY } from '../../shared/userSettings.js';
+import { getSkipTime, SKIP_CATEGORY_KEY, SKIP_TIME_KEY, storedSkipCategory } from '../../shared/userSettings.js';
 
 const CATEGORIES = [
   { value: 'none', label: 'Никакие' },
@@ -13,9 +12,9 @@ const labelOf = (category) => CATEGORIES.find(({ value }) => value === category)
 
 /** Which skippable moments the player uses: none, the moderated ones, or all. A button stores its choice at once. */
 export function SkipCategorySetting() {
-  const [category, setCategory] = useState(() => skipCategory(localStorage.getItem(CATEGORY_KEY)));
+  const [category, setCategory] = useState(storedSkipCategory);
   const choose = (value) => {
-    setPersistentItem(CATEGORY_KEY, value);
+    setPersistentItem(SKIP_CATEGORY_KEY, value);
     setCategory(value);
   };
   return (

@@ -1,7 +1,6 @@
 import { useState } from 'react';
 import { setPersistentItem } from '../../persist/localStorageMirror.js';
-import { isRichPresenceDisabled, PRESENCE_DISABLED_KEY } from '../../shared/richPresence.js';
-import { ALT_CONNECTION_KEY, isAltConnectionOn } from '../../shared/userSettings.js';
+import { ALT_CONNECTION_KEY, isAltConnectionOn, isRichPresenceDisabled, PRESENCE_DISABLED_KEY } from '../../shared/userSettings.js';
 
 const stateText = (on) => (on ? 'Включено' : 'Выключено');
 

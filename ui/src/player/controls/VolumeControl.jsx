@@ -1,4 +1,4 @@
-import { DEFAULT_VOLUME } from '../playback/storedVolume.js';
+import { DEFAULT_VOLUME } from '../../shared/userSettings.js';
 import { Icon } from './Icon.jsx';
 import { usePointerBar } from './usePointerBar.js';
 

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WEBSITE_URL } from '../../config.js';
 import { installFakeBridge } from '../../test/fakeBridge.js';
 import { ANIDUB, STUDIO, episode, title } from '../../test/playerFixtures.js';
-import { actionLog, renderWithStore } from '../../test/renderWithStore.jsx';
+import { renderWithStore } from '../../test/renderWithStore.jsx';
 import { toggleFullScreen } from './fullScreen.js';
 import { NextEpisodeControl } from './NextEpisodeControl.jsx';
 import { pictureInPictureOffered, togglePictureInPicture } from './pictureInPicture.js';
@@ -123,24 +123,49 @@ describe('NextEpisodeControl', () => {
 describe('toggleFullScreen', () => {
   const windowCommands = (host) => host.sent.map(({ cmd, args }) => [cmd.replace('plugin:window|', ''), args.value]);
 
+  // refusals: command -> error text; answers: command -> what the window says.
   it.each([
-    ['enters full screen after leaving the maximised state', false, {}, [['unmaximize', undefined], ['set_fullscreen', true]], true],
-    ['leaves full screen', true, {}, [['set_fullscreen', false]], false],
-    ['stops when the window will not leave the maximised state', false, { 'plugin:window|unmaximize': 'denied' }, [['unmaximize', undefined]], false],
-    ['keeps the flag when the window refuses full screen', false, { 'plugin:window|set_fullscreen': 'denied' }, [['unmaximize', undefined], ['set_fullscreen', true]], false],
-  ])('%s', async (_, fullscreen, refusals, sent, after) => {
+    ['enters full screen after leaving the maximised state', false, {}, {}, [['unmaximize', undefined], ['set_fullscreen', true]], true],
+    ['leaves full screen', true, {}, {}, [['set_fullscreen', false]], false],
+    ['stops when the window will not leave the maximised state', false, { unmaximize: 'denied' }, {}, [['unmaximize', undefined]], false],
+    [
+      'keeps the flag off when the window refuses full screen and says it is not in it',
+      false,
+      { set_fullscreen: 'denied' },
+      { is_fullscreen: false },
+      [['unmaximize', undefined], ['set_fullscreen', true], ['is_fullscreen', undefined]],
+      false,
+    ],
+    [
+      'shows the title bar again when leaving fails and the window is out of full screen after all',
+      true,
+      { set_fullscreen: 'denied' },
+      { is_fullscreen: false },
+      [['set_fullscreen', false], ['is_fullscreen', undefined]],
+      false,
+    ],
+    ['keeps full screen when leaving fails and the window says it is still in it', true, { set_fullscreen: 'denied' }, { is_fullscreen: true }, [['set_fullscreen', false], ['is_fullscreen', undefined]], true],
+    [
+      'shows the title bar when leaving fails and the window cannot say',
+      true,
+      { set_fullscreen: 'denied', is_fullscreen: 'unknown window' },
+      {},
+      [['set_fullscreen', false], ['is_fullscreen', undefined]],
+      false,
+    ],
+  ])('%s', async (_, fullscreen, refusals, answers, sent, after) => {
     const host = installFakeBridge({
       answer: (cmd) => {
-        if (refusals[cmd]) throw refusals[cmd];
-        return null;
+        const command = cmd.replace('plugin:window|', '');
+        if (refusals[command]) throw refusals[command];
+        return answers[command] ?? null;
       },
     });
-    const { store, actions } = renderWithStore(<div />, { common: { fullscreen } });
+    const { store } = renderWithStore(<div />, { common: { fullscreen } });
     await toggleFullScreen(fullscreen, store.dispatch);
     expect(windowCommands(host)).toEqual(sent);
     expect(host.sent.every((c) => c.args.label === 'main')).toBe(true);
     expect(store.getState().common.common.fullscreen).toBe(after);
-    expect(actionLog(actions)).toEqual(after === fullscreen ? [] : [['common/setFullscreen', after]]);
     expect(console.error).toHaveBeenCalledTimes(Object.keys(refusals).length);
   });
 });

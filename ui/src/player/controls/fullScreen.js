@@ -1,13 +1,29 @@
 import { useCallback, useEffect, useRef } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
-import { setFullscreen as setWindowFullscreen, unmaximize } from '../../host/window.js';
+import { isFullscreen, setFullscreen as setWindowFullscreen, unmaximize } from '../../host/window.js';
 import { setFullscreen } from '../../store/commonSlice.js';
 import { selectFullscreen } from '../../store/selectors.js';
 
 /**
+ * Where a step that should change the mode failed, the store follows what the window
+ * says it is; a window that cannot say counts as not in full screen, so the title bar
+ * (the way off the player page) shows rather than stay hidden.
+ */
+async function followWindow(dispatch) {
+  let fullscreen = false;
+  try {
+    fullscreen = (await isFullscreen()) === true;
+  } catch (error) {
+    console.error('Reading the full-screen state failed:', error);
+  }
+  dispatch(setFullscreen(fullscreen));
+}
+
+/**
  * Full screen of the host window: leaving it, or leaving the maximised state and then
- * entering it. The store follows only once the window has changed; a refused step is
- * written to the console and ends the toggle.
+ * entering it. The store follows once the window has changed; a refused change of mode
+ * is written to the console and the store takes the window's own state. A refused
+ * leaving of the maximised state ends the toggle with nothing changed.
  */
 export async function toggleFullScreen(fullscreen, dispatch) {
   if (fullscreen) {
@@ -15,6 +31,7 @@ export async function toggleFullScreen(fullscreen, dispatch) {
       await setWindowFullscreen(false);
     } catch (error) {
       console.error('Leaving full screen failed:', error);
+      await followWindow(dispatch);
       return;
     }
     dispatch(setFullscreen(false));
@@ -30,6 +47,7 @@ export async function toggleFullScreen(fullscreen, dispatch) {
     await setWindowFullscreen(true);
   } catch (error) {
     console.error('Entering full screen failed:', error);
+    await followWindow(dispatch);
     return;
   }
   dispatch(setFullscreen(true));

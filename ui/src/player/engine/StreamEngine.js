@@ -24,6 +24,7 @@ export class StreamEngine {
     this.loadHls = loadHls;
     this.hls = null;
     this.resetTimer = null;
+    this.startListener = null; // puts an element-played stream at its start position
     this.ticket = 0; // the latest load; an older one still waiting for hls.js gives way
     this.destroyed = false;
   }
@@ -32,9 +33,12 @@ export class StreamEngine {
    * Hands the URL to the element or the engine. Resolves with true once the stream is
    * attached (or nothing can play it here), false when a later load, `unload` or
    * `destroy` came first; then nothing was changed.
+   *
+   * `startAt` (seconds) is where the stream begins; absent or 0, at its beginning.
    */
-  async load(url) {
+  async load(url, { startAt } = {}) {
     this.clearResetTimer();
+    this.clearStartListener();
     const ticket = this.supersede();
     let Hls = null;
     try {
@@ -47,15 +51,17 @@ export class StreamEngine {
     if (Hls?.isSupported()) {
       if (url.endsWith('mp4')) {
         this.detachEngine();
-        this.video.src = url;
+        this.playInElement(url, startAt);
       } else {
         const hls = this.hls ?? this.create(Hls);
         if (hls.media) hls.detachMedia();
+        // The engine loads from there at once, rather than from 0 and then seeking.
+        hls.config.startPosition = startAt > 0 ? startAt : -1;
         hls.loadSource(url);
         hls.attachMedia(this.video);
       }
     } else if (this.video.canPlayType(HLS_TYPE)) {
-      this.video.src = url;
+      this.playInElement(url, startAt);
     }
     return true;
   }
@@ -63,6 +69,7 @@ export class StreamEngine {
   /** Takes the current stream off the element, so nothing of it plays or reports on. */
   unload() {
     this.supersede();
+    this.clearStartListener();
     this.detachEngine(); // also stops a pending buffer reset
     this.video.pause();
     if (this.video.hasAttribute('src')) {
@@ -75,6 +82,7 @@ export class StreamEngine {
   destroy() {
     this.destroyed = true;
     this.supersede();
+    this.clearStartListener();
     this.dropEngine();
   }
 
@@ -82,6 +90,24 @@ export class StreamEngine {
   supersede() {
     this.ticket += 1;
     return this.ticket;
+  }
+
+  // The element plays the URL itself; a start position applies once it knows the duration.
+  playInElement(url, startAt) {
+    if (startAt > 0) {
+      const video = this.video;
+      this.startListener = () => {
+        this.startListener = null;
+        video.currentTime = startAt;
+      };
+      video.addEventListener('loadedmetadata', this.startListener, { once: true });
+    }
+    this.video.src = url;
+  }
+
+  clearStartListener() {
+    if (this.startListener) this.video.removeEventListener('loadedmetadata', this.startListener);
+    this.startListener = null;
   }
 
   create(Hls) {

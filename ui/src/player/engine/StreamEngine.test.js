@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../test/deferred.js';
 import { FakeHls, stubMediaElement } from '../../test/fakeHls.js';
+import { HLS_CONFIG } from './hlsConfig.js';
 import { StreamEngine } from './StreamEngine.js';
 
 const { Events, ErrorTypes, ErrorDetails } = FakeHls;
@@ -32,26 +33,37 @@ describe('StreamEngine loading', () => {
 
     expect(FakeHls.instances).toHaveLength(1);
     const [hls] = FakeHls.instances;
-    expect(hls.config).toEqual({
-      autoStartLoad: true,
-      startLevel: 0,
-      capLevelToPlayerSize: false,
-      enableWorker: true,
-      lowLatencyMode: true,
-      progressive: true,
-      startFragPrefetch: true,
-      maxBufferLength: 30,
-      maxMaxBufferLength: 60,
-      maxBufferSize: 60_000_000,
-      maxBufferHole: 0.5,
-      backBufferLength: 60,
-    });
+    expect(hls.config).toMatchObject(HLS_CONFIG);
     // Listeners are registered once, when the engine is made.
     expect(hls.on.mock.calls.map(([event]) => event).sort()).toEqual(Object.values(Events).sort());
     expect(hls.loadSource.mock.calls).toEqual([[HLS_URL], ['https://cdn.example/ep2/master.m3u8']]);
     // The second stream is attached afresh: detached first, then attached again.
     expect(hls.detachMedia).toHaveBeenCalledTimes(1);
     expect(hls.attachMedia.mock.calls).toEqual([[video], [video]]);
+  });
+
+  it('a playlist starts where it is asked to, the next one at its beginning again, and the shared settings stay as they are', async () => {
+    const { engine } = setUp();
+    await engine.load(HLS_URL, { startAt: 179 });
+    await engine.load('https://cdn.example/ep2/master.m3u8');
+    await engine.load(HLS_URL, { startAt: 0 });
+    // -1 is the engine's own "from the beginning".
+    expect(FakeHls.instances[0].starts).toEqual([179, -1, -1]);
+    expect(HLS_CONFIG.startPosition).toBeUndefined();
+  });
+
+  it('a file the element plays starts at the asked position once its duration is known; a later load drops that wish', async () => {
+    const { engine, video } = setUp();
+    await engine.load('https://cdn.example/ep.mp4', { startAt: 95 });
+    expect(video.currentTime).toBe(0);
+    video.dispatchEvent(new Event('loadedmetadata'));
+    expect(video.currentTime).toBe(95);
+
+    await engine.load('https://cdn.example/ep2.mp4', { startAt: 40 });
+    await engine.load('https://cdn.example/ep3.mp4');
+    video.currentTime = 3;
+    video.dispatchEvent(new Event('loadedmetadata'));
+    expect(video.currentTime).toBe(3);
   });
 
   it.each([

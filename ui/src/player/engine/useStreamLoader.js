@@ -3,7 +3,7 @@ import { useDispatch } from 'react-redux';
 import { sameKey } from '../../api/useRequest.js';
 import { setPlayerMessage } from '../../store/commonSlice.js';
 import { streamProblem } from '../alerts/messages.js';
-import { storedVolume } from '../playback/storedVolume.js';
+import { storedVolume } from '../../shared/userSettings.js';
 import { StreamEngine } from './StreamEngine.js';
 
 /**

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { storedVolume } from '../playback/storedVolume.js';
+import { storedVolume } from '../../shared/userSettings.js';
 
 const SEEK_STEP = 10;
 const VOLUME_STEP = 5;

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useDispatch } from 'react-redux';
 import { setPlayerMessage } from '../../store/commonSlice.js';
-import { storedVolume, storeVolume } from './storedVolume.js';
+import { storedVolume, storeVolume } from '../../shared/userSettings.js';
 
 /** The duration assumed until the element reports one. */
 export const INITIAL_DURATION = 3599;

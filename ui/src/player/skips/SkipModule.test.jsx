@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installHostFiles } from '../../test/hostFiles.js';
-import { HISTORY_KEY } from './skipRules.js';
+import { SKIP_HISTORY_KEY as HISTORY_KEY } from '../../shared/userSettings.js';
 import { SkipModule } from './SkipModule.jsx';
 
 const OPENING = { id: 11, from: 85, to: 175, translation: 'AniDUB', moderated: true, momentType: 'opening' };

@@ -1,26 +1,14 @@
 // The rules of skippable moments ("intervals"): which of the service's intervals apply,
 // which one a time lies in, and what the skip module learns from the user's decisions.
+import { skipCategory } from '../../shared/userSettings.js';
 
 /** The skip module shows an interval this many seconds before its start. */
 export const MODULE_LEAD_SECONDS = 2;
 /** The length of the module's countdown before it acts by itself. */
 export const COUNTDOWN_MS = 5000;
-/** localStorage: the user's latest decisions in the module, newest first, joined by ",". */
-export const HISTORY_KEY = 'skip_module_last_actions';
-/** localStorage: which intervals are used, "none", "verified" or "all". */
-export const CATEGORY_KEY = 'skips_category';
 
 const HISTORY_LENGTH = 3;
 const LEARNABLE = ['skip', 'no_skip'];
-
-/**
- * The stored category as the player reads it: absent or at most one character means
- * "verified"; "none" and "verified" stand for themselves; anything else means all.
- */
-export function skipCategory(stored) {
-  if (stored === null || stored === undefined || stored.length <= 1) return 'verified';
-  return stored === 'none' || stored === 'verified' ? stored : 'all';
-}
 
 /**
  * The intervals of an answer that the player uses, in the answer's order: those of the

@@ -4,7 +4,8 @@ import { fetchSkips } from '../../api/skips.js';
 import { useRequest } from '../../api/useRequest.js';
 import { setSkips } from '../../store/commonSlice.js';
 import { selectSkips } from '../../store/selectors.js';
-import { CATEGORY_KEY, usableSkips } from './skipRules.js';
+import { SKIP_CATEGORY_KEY } from '../../shared/userSettings.js';
+import { usableSkips } from './skipRules.js';
 
 const NONE = [];
 
@@ -26,7 +27,7 @@ export function useSkipList(key) {
   const translationTitle = key?.[2];
 
   useEffect(() => {
-    if (answer) dispatch(setSkips(usableSkips(answer, translationTitle, localStorage.getItem(CATEGORY_KEY))));
+    if (answer) dispatch(setSkips(usableSkips(answer, translationTitle, localStorage.getItem(SKIP_CATEGORY_KEY))));
   }, [answer, translationTitle, dispatch]);
 
   useEffect(() => {

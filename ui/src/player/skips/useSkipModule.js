@@ -2,7 +2,6 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { setPersistentItem } from '../../persist/localStorageMirror.js';
 import {
   COUNTDOWN_MS,
-  HISTORY_KEY,
   MODULE_LEAD_SECONDS,
   hasId,
   historyAfter,
@@ -10,6 +9,7 @@ import {
   learnedAction,
   readHistory,
 } from './skipRules.js';
+import { SKIP_HISTORY_KEY as HISTORY_KEY } from '../../shared/userSettings.js';
 
 const TICK_MS = 10;
 

@@ -1,9 +1,8 @@
 import { setPersistentItem } from '../../persist/localStorageMirror.js';
+import { chosenTranslationKey, FAVOURITE_TRANSLATION_KEY } from '../../shared/userSettings.js';
 
 // Studios listed before all others; membership counts, they have no rank among themselves.
 const PREFERRED_STUDIOS = new Set(['AniLibria.TV', 'Studio Band', 'ТО Дубляжная', 'AniDUB']);
-
-const rememberedKey = (titleId) => `translation_${titleId}`;
 
 /** The translation records of an episode, in the episode's order. */
 export const episodeTranslations = (episode) =>
@@ -22,7 +21,7 @@ export function sortTranslations(translations) {
 /** The translation last picked by hand for the title, else the user's favourite, else empty text. */
 export function favouriteTranslation(titleId) {
   try {
-    return localStorage.getItem(rememberedKey(titleId)) || localStorage.getItem('fav_trans') || '';
+    return localStorage.getItem(chosenTranslationKey(titleId)) || localStorage.getItem(FAVOURITE_TRANSLATION_KEY) || '';
   } catch {
     return '';
   }
@@ -30,7 +29,7 @@ export function favouriteTranslation(titleId) {
 
 /** Remembers a translation picked by hand, so that it becomes this title's default. */
 export function rememberTranslation(titleId, title) {
-  setPersistentItem(rememberedKey(titleId), title);
+  setPersistentItem(chosenTranslationKey(titleId), title);
 }
 
 /**

@@ -4,7 +4,8 @@ export const RECONNECT_DELAY_MS = 3000;
 
 /**
  * The service's events socket, opened through the host's WebSocket bridge.
- * `wsRef.current` holds the open socket's handle (null before the first connection).
+ * `wsRef.current` holds the open socket's handle: null before the first connection and
+ * from a break until the reconnect has connected.
  * Messages are only logged. A message whose text contains "error" (the bridge's
  * report of a broken connection) closes the socket and reconnects 3 s later; so does
  * a failed connection attempt, without limit. Frames arrive as objects, whose text
@@ -38,6 +39,7 @@ export function createEventsSocket({
       console.log('📩 Сообщение от сервера:', message, message?.type, message?.data);
       if (failed || !String(message).includes('error')) return;
       failed = true; // this socket is done; one reconnect replaces it
+      if (wsRef.current === socket) wsRef.current = null; // nothing more is sent to the dead handle
       (async () => socket.disconnect())().catch((error) =>
         console.error('Closing the broken events socket failed:', error),
       );

@@ -62,7 +62,7 @@ describe('events socket', () => {
     expect(log).toHaveBeenCalledWith('📩 Сообщение от сервера:', frame, 'Text', '{"type":"friend_online"}');
   });
 
-  it('an error text closes the socket and reconnects exactly once, 3 s later', async () => {
+  it('an error text closes the socket, empties wsRef and reconnects exactly once, 3 s later', async () => {
     setAccess('at.first');
     const bridge = fakeBridge([]);
     const events = createEventsSocket({ connect: bridge.connect, url: URL });
@@ -72,10 +72,13 @@ describe('events socket', () => {
     first.deliver('IO error: Connection reset by peer (os error 104)');
     first.deliver('IO error: again');
     expect(first.disconnect).toHaveBeenCalledTimes(1);
+    // Until the new connection stands there is no socket to send on.
+    expect(events.wsRef.current).toBeNull();
 
     setAccess('at.renewed');
     await vi.advanceTimersByTimeAsync(RECONNECT_DELAY_MS - 1);
     expect(bridge.attempts).toHaveLength(1);
+    expect(events.wsRef.current).toBeNull();
     await vi.advanceTimersByTimeAsync(1);
     expect(bridge.attempts).toHaveLength(2);
     expect(bridge.attempts[1].authorization).toBe('Bearer at.renewed');
