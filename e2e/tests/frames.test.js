@@ -117,7 +117,9 @@ desktop.test('no frame takes the window over or saves a file; the bridge still a
     },
     { message: 'the hidden frames to be answered' },
   );
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  // Where the engine saves such an answer, the file of that name changed 0.6 to 0.9 s after
+  // the request (measured on the two-core machine under load); three seconds leave it room.
+  await new Promise((resolve) => setTimeout(resolve, 3000));
   assert.deepEqual(filesUnder(folders.HOME), before, 'nothing written, changed or removed in HOME or the download folder');
   assert.ok(await stillOurs(session));
   assert.deepEqual(await invoke(session, 'plugin:app|version'), { value: '0.5.3' });

@@ -246,7 +246,10 @@ TEST(PageRelease, AnUnloadedPageTakesItsListenersResourcesAndChannels) {
 
   events.emit("deep-link://new-url", json::array());
   old_channel.send("late");
+  bool batch_done = false;
+  old_channel.send_all({{"late", std::nullopt}, {"bytes", std::string("\x01")}}, [&] { batch_done = true; });
   EXPECT_TRUE(page.calls.empty());
+  EXPECT_TRUE(batch_done) << "a batch for a gone page still counts as delivered, so its outbox goes on";
   EXPECT_EQ(events.listener_count(), 0u);
   EXPECT_EQ(call(registry.find("resources")->commands.at("close"), {{"rid", rid}}).error(),
             "resource id " + std::to_string(rid) + " is invalid");
