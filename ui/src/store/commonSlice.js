@@ -67,3 +67,9 @@ export const {
 } = commonSlice.actions;
 
 export const commonReducer = commonSlice.reducer;
+
+/** The home page without page parameters: the title bar's home button, and the way back from a page that failed to draw. */
+export const goHome = () => (dispatch) => {
+  dispatch(setPage('index'));
+  dispatch(setPageProps(undefined));
+};
