@@ -107,8 +107,14 @@ desktop.test('the signed-in UI is back within seconds of its web process being k
     { timeout: 10000, message: "a new page's events socket, and no other" },
   );
   assert.equal(after.user, 'demo');
-  const meAfter = (await desktop.service.requests('?path=/api/users/me')).slice(asked);
-  assert.ok(meAfter.some((r) => r.headers.authorization?.startsWith('Bearer ')), 'the new page restored the session');
+  // The page restores the session from the store first, so its users/me may follow its socket.
+  await waitUntil(
+    async () => {
+      const meAfter = (await desktop.service.requests('?path=/api/users/me')).slice(asked);
+      return meAfter.some((r) => r.headers.authorization?.startsWith('Bearer '));
+    },
+    { timeout: 10000, message: 'the new page asked users/me with the session' },
+  );
   const old = (await serviceJson('/__test/events')).connections.find((c) => c.id === before.id);
   assert.equal(old.closed?.code, 1001, "the dead page's socket was ended as going away");
   assert.equal(app.exitCode(), null, 'the app runs on');
