@@ -6,7 +6,10 @@
 namespace velmora::services {
 
 bridge::Service media_controls_service(std::function<platform::MediaControls*()> controls) {
-  bridge::Service service{"media-controls", {}, {}, {}};
+  // The player of a page that went is no longer on the desktop.
+  bridge::Service service{"media-controls", {}, {}, {}, [controls] {
+                            if (platform::MediaControls* shown = controls()) shown->hide();
+                          }};
   bridge::add_command(service.commands, "update", {"state"},
                       [controls](const std::optional<platform::NowPlaying>& state) {
                         platform::MediaControls* shown = controls();
