@@ -27,7 +27,6 @@
 #include "platform/media_controls.h"
 #include "runtime/async_runtime.h"
 #include "services/discord/presence_client.h"
-#include "services/media/media_controls_service.h"
 #include "services/store/json_store.h"
 #include "webview/reload_budget.h"
 
@@ -119,13 +118,13 @@ class Host {
 
   // The built-in services, then the start hooks in registration order (a later start ends here).
   Result<void> build_services() {
-    register_builtin_services(registry_, {events_, resources_, std::string(kMainWindowLabel),
-                                          [this](std::string_view label) -> platform::WindowControls* {
-                                            return label == kMainWindowLabel ? window_.get() : nullptr;
-                                          },
-                                          std::string(kVersion), platform::runtime_version()});
     media_controls_ = platform::create_media_controls(kApplicationName, kDesktopEntryId, media_controls_hooks());
-    registry_.add(services::media_controls_service([this] { return media_controls_.get(); }));
+    register_builtin_services(
+        registry_, {events_, resources_, std::string(kMainWindowLabel),
+                    [this](std::string_view label) -> platform::WindowControls* {
+                      return label == kMainWindowLabel ? window_.get() : nullptr;
+                    },
+                    std::string(kVersion), platform::runtime_version(), [this] { return media_controls_.get(); }});
     return registry_.run_start_hooks();
   }
 
