@@ -64,13 +64,21 @@ async function refusedMessages(session) {
              .then(() => report(Math.round(performance.now() - t) + ' ms'));
          }\`;
        frame.src = 'data:text/html,' + encodeURIComponent('<script>' + script + '<' + '/script>');
-       const onMessage = (event) => {
-         if (event.source !== frame.contentWindow || !event.data?.probe) return;
+       const finish = (outcome) => {
          window.removeEventListener('message', onMessage);
+         document.removeEventListener('securitypolicyviolation', onRefused);
          frame.remove();
-         resolve(event.data.probe);
+         resolve(outcome);
+       };
+       const onMessage = (event) => {
+         if (event.source === frame.contentWindow && event.data?.probe) finish(event.data.probe);
+       };
+       // The page's policy loads no data: frame at all.
+       const onRefused = (event) => {
+         if (event.effectiveDirective === 'frame-src') finish('not loaded (page policy)');
        };
        window.addEventListener('message', onMessage);
+       document.addEventListener('securitypolicyviolation', onRefused);
        document.body.appendChild(frame);
      });
      (async () => {

@@ -149,7 +149,7 @@ async function measureMemory(desktop, service) {
       const video = document.querySelector("video");
       const q = video.getVideoPlaybackQuality();
       return { position: video.currentTime, frames: q.totalVideoFrames, dropped: q.droppedVideoFrames };`);
-    const stream = await session.executeScript('return window.__velmoraStore.getState().common.common.currentQuality.src;');
+    const stream = await session.executeScript('return window.__velmoraPlayer.getState().stream.option.src;');
     console.log(`720p for a minute (video at ${played.position.toFixed(0)} s, ${frames(played)}): all processes PSS ` +
       `peak ${mb(peak.total)} MB (at ${peak.s} s), last ${mb(last.total)} MB; by process at the peak: ${byProcess(peak.tree)}`);
     playing = { peak, last, played, stream };

@@ -2,6 +2,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { contentSecurityPolicyMeta } from './build/contentSecurityPolicy.js';
 import { loadDeploySettings } from './build/deploySettings.js';
 import { iconFontLink } from './build/iconFontLink.js';
 import { webFontImports } from './build/webFonts.js';
@@ -16,6 +17,7 @@ export default defineConfig({
     react(),
     iconFontLink(settings.ICON_FONT_STYLESHEET_URL),
     webFontImports(settings.ICON_FONT_STYLESHEET_URL),
+    contentSecurityPolicyMeta(settings),
   ],
   define: {
     __VELMORA_DEPLOY__: JSON.stringify(settings),

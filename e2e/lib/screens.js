@@ -63,16 +63,11 @@ export function near(actual, expected, tolerance = 0.75) {
 
 // A second copy of the UI in a frame of the given size over the page: the window cannot be made
 // narrower than its start size, and media conditions follow the frame's own width. The copy uses
-// the page's host bridge and cookies, so it is signed in as the page is.
+// the page's host bridge and cookies, so it is signed in as the page is. The page's policy runs
+// no inline script, so the frame gets these from the page before its entry script is added.
 export async function openNarrowFrame(session, { width, height }) {
-  await session.executeScript(
-    `const [width, height] = arguments;
-     const prelude = [
-       'window.__HOST_AUTOMATION__ = true;',
-       'window.__HOST_BRIDGE__ = parent.__HOST_BRIDGE__;',
-       'Object.defineProperty(document, "cookie", { configurable: true,',
-       '  get: () => parent.document.cookie, set: (v) => { parent.document.cookie = v; } });',
-     ].join('\\n');
+  await session.executeAsyncScript(
+    `const [width, height, done] = arguments;
      const styles = [...document.querySelectorAll('link[rel=stylesheet]')]
        .map((l) => '<link rel="stylesheet" crossorigin href="' + l.href + '">').join('');
      const entry = document.querySelector('script[type=module][src]').src;
@@ -82,8 +77,20 @@ export async function openNarrowFrame(session, { width, height }) {
        + 'width:' + width + 'px;height:' + height + 'px';
      frame.srcdoc = '<!doctype html><html lang="en"><head><meta charset="UTF-8">'
        + '<meta name="viewport" content="width=device-width, initial-scale=1.0">'
-       + '<script>' + prelude + '<\\/script>' + styles + '</head><body><div id="root"></div>'
-       + '<script type="module" crossorigin src="' + entry + '"><\\/script></body></html>';
+       + styles + '</head><body><div id="root"></div></body></html>';
+     frame.addEventListener('load', () => {
+       const w = frame.contentWindow;
+       w.__HOST_AUTOMATION__ = true;
+       w.__HOST_BRIDGE__ = window.__HOST_BRIDGE__;
+       Object.defineProperty(w.document, 'cookie', { configurable: true,
+         get: () => document.cookie, set: (v) => { document.cookie = v; } });
+       const script = w.document.createElement('script');
+       script.type = 'module';
+       script.crossOrigin = '';
+       script.src = entry;
+       w.document.body.append(script);
+       done();
+     }, { once: true });
      document.body.append(frame);`,
     [width, height],
   );
@@ -95,10 +102,11 @@ export async function openNarrowFrame(session, { width, height }) {
 }
 
 /** Runs `script` (a function body) in the narrow frame's window, with `arguments` passed on. */
-export function inFrame(session, script, args = []) {
-  return session.executeScript(
-    `const w = document.querySelector('#narrow-frame').contentWindow;
-     return new w.Function(arguments[0]).apply(w, arguments[1]);`,
-    [script, args],
-  );
+export async function inFrame(session, script, args = []) {
+  await session.switchToFrame(await session.findElement('#narrow-frame'));
+  try {
+    return await session.executeScript(script, args);
+  } finally {
+    await session.switchToParentFrame();
+  }
 }

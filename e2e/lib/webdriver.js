@@ -146,6 +146,10 @@ export class Session {
     return this.wrap(await this.command('POST', '/execute/async', { script, args }));
   }
 
+  // Scripts and element look-ups then run in that frame's document, until the switch back.
+  switchToFrame(frameElement) { return this.command('POST', '/frame', { id: frameElement }); }
+  switchToParentFrame() { return this.command('POST', '/frame/parent', {}); }
+
   performActions(actions) { return this.command('POST', '/actions', { actions }); }
   releaseActions() { return this.command('DELETE', '/actions'); }
 

@@ -7,10 +7,13 @@ import { invoke, waitForUi } from '../lib/ui.js';
 
 const desktop = useDesktop({ service: true });
 
-// What a frame finds (`attribute` "src" or "srcdoc"); it reports through a window message.
-function probeFrame(session, attribute, value) {
+const HANDLERS = `const handlers = window.webkit?.messageHandlers;
+  return ['velmora', 'velmora_cookies'].filter((name) => handlers?.[name]);`;
+
+// What the stand-in's probe page, in a frame of its own origin, reports through a window message.
+function probeRemoteFrame(session, src) {
   return session.executeAsyncScript(
-    `const [attribute, value, done] = arguments;
+    `const [src, done] = arguments;
      const frame = document.createElement('iframe');
      const onMessage = (event) => {
        if (event.source !== frame.contentWindow || !event.data?.probe) return;
@@ -19,37 +22,33 @@ function probeFrame(session, attribute, value) {
        done(event.data.probe);
      };
      window.addEventListener('message', onMessage);
-     frame.setAttribute(attribute, value);
+     frame.src = src;
      document.body.appendChild(frame);`,
-    [attribute, value],
+    [src],
   );
 }
 
-// Posts a huge sparse array to every handler it can see, and offers the top page a port of
-// its own as if it were the bridge's.
-const frameScript = `
-  const handlers = window.webkit?.messageHandlers;
-  const seen = ['velmora', 'velmora_cookies'].filter((name) => handlers?.[name]);
-  const a = []; a.length = 4294967295;
-  for (const name of seen) handlers[name].postMessage({ key: 'guess', cmd: 'plugin:app|version', payload: { a } }).catch(() => {});
-  const { port1, port2 } = new MessageChannel();
-  port1.onmessage = () => { window.__stolen = true; };
-  parent.postMessage({ __hostPort: 'velmora' }, '*', [port2]);
-  parent.postMessage({ probe: { handlers: seen } }, '*');`;
-
 desktop.test('no frame and no page script reaches the host handlers; the bridge still answers', async ({ session }) => {
   await waitForUi(session);
-  const fromTop = await session.executeScript(
-    `const handlers = window.webkit?.messageHandlers;
-     return ['velmora', 'velmora_cookies'].filter((name) => handlers?.[name]);`,
-  );
-  assert.deepEqual(fromTop, [], 'the page itself sees no handler');
+  assert.deepEqual(await session.executeScript(HANDLERS), [], 'the page itself sees no handler');
 
-  const page = `<script>${frameScript}</script>`;
-  const dataFrame = await probeFrame(session, 'src', `data:text/html,${encodeURIComponent(page)}`);
-  assert.deepEqual(dataFrame, { handlers: [] }, 'a data: frame sees no handler');
-  // A srcdoc frame shares our origin, yet the handlers' world never runs in it either.
-  assert.deepEqual(await probeFrame(session, 'srcdoc', page), { handlers: [] }, 'a srcdoc frame sees no handler');
+  const remote = await probeRemoteFrame(session, `${desktop.service.base}/outside-player/probe`);
+  assert.deepEqual(remote, { handlers: [] }, 'a frame of another origin sees no handler');
+
+  // A srcdoc frame shares our origin, yet the handlers' world never runs in it either. The
+  // page's policy lets no inline script run there, so the look is taken from inside it.
+  const frame = await session.executeScript(
+    `const frame = document.createElement('iframe');
+     frame.srcdoc = '<p>srcdoc</p>';
+     document.body.appendChild(frame);
+     return frame;`,
+  );
+  await session.switchToFrame(frame);
+  try {
+    assert.deepEqual(await session.executeScript(HANDLERS), [], 'a srcdoc frame sees no handler');
+  } finally {
+    await session.switchToParentFrame();
+  }
 
   // The bridge kept its own port: calls are answered, and the frames' ports got nothing.
   assert.deepEqual(await invoke(session, 'plugin:app|version'), { value: '0.5.3' });

@@ -5,16 +5,31 @@ import { waitUntil } from '../lib/webdriver.js';
 import { openTitleById, signInWithSession } from './support/catalogueSession.js';
 import {
   clickText,
+  offeredQualities,
   openEpisode,
   pickQuality,
   pickTranslation,
   playerState,
   pressKey,
+  showControls,
+  timelineHighlights,
   waitForAlert,
   waitForPlayback,
 } from './support/player.js';
 
 const desktop = useDesktop({ service: true, windowManager: true });
+
+/** The saves the service received since `since` (a time in ms), with their bodies parsed. */
+async function savesSince(since) {
+  const saves = await desktop.service.requests('?method=POST&path=/api/episodes/saves/save');
+  return saves.filter((save) => Date.parse(save.time) >= since).map((save) => ({ ...save, body: JSON.parse(save.body) }));
+}
+
+/** The watch data the client sent on the events socket, parsed. */
+async function watchReports() {
+  const { frames } = await desktop.service.json('/__test/events');
+  return frames.filter((f) => f.type === 'text' && f.data.includes('send_watch_data')).map((f) => JSON.parse(f.data));
+}
 
 desktop.test('an episode plays from the title page and the loading message goes', async ({ session }) => {
   await openEpisode(session, desktop.service);
@@ -42,20 +57,71 @@ desktop.test('an episode plays from the title page and the loading message goes'
   assert.equal(lookups[0].query, '?translation=AniLibria.TV&alt=');
 });
 
-desktop.test('another quality restarts the episode from its beginning', async ({ session }) => {
+desktop.test('another quality goes on from where the episode was, and the panel marks it', async ({ session }) => {
   await openEpisode(session, desktop.service);
-  await waitForPlayback(session, { past: 4 });
+  assert.deepEqual(await offeredQualities(session), ['1080p *', '1080p *', '720p'], 'two uploads of one stream are one option');
+  const before = await waitForPlayback(session, { past: 4 });
   await pickQuality(session, '720p');
   const state = await waitUntil(
     async () => {
       const now = await playerState(session);
-      return now.quality === 720 && now.time < 3 && now;
+      return now.quality === 720 && !now.paused && now.time > 0 && now;
     },
-    { message: 'the 720p stream from its start' },
+    { message: 'the 720p stream playing' },
   );
-  assert.equal(state.quality, 720);
-  await waitForPlayback(session, { past: 1 });
+  assert.ok(state.time >= before.time - 0.5, `the 720p stream went on at ${state.time} s, where 1080p was past ${before.time} s`);
+  assert.deepEqual(await offeredQualities(session), ['1080p', '1080p', '720p *']);
 });
+
+desktop.test(
+  'the next episode while its lists are held back: nothing of episode 1 is offered, drawn, saved or reported as episode 2, then episode 2 plays',
+  async ({ session }) => {
+    await openEpisode(session, desktop.service);
+    await waitForPlayback(session, { past: 1 });
+    // Episode 1 has its opening at 8 s and its ending at 1330 s of 1500.
+    assert.deepEqual(await timelineHighlights(session), [0.5, 88.7]);
+
+    const held = ['/sources/kodik/additional/1/2', '/api/skips/find/1/2'];
+    for (const path of held) await desktop.service.flip(`hold:${path}`, true);
+    await showControls(session);
+    await clickText(session, '.bottom_row_episodes', '2 серия');
+    const switched = Date.now();
+    await waitUntil(async () => (await desktop.service.requests(`?method=GET&path=${held[0]}`)).length === 1, { message: 'the held lookup' });
+
+    assert.equal(await offeredQualities(session), null, 'a loader in the panel, none of episode 1\'s options');
+    assert.deepEqual(await timelineHighlights(session), [], 'episode 1\'s moments are gone');
+    const waiting = await playerState(session);
+    assert.equal(waiting.quality, null, 'no stream of episode 2 yet');
+    assert.ok(waiting.paused, 'episode 1\'s stream is off');
+    assert.equal(await session.executeScript("return document.querySelectorAll('.video_container_loader_space .loader').length;"), 1, 'the loader shows');
+
+    // A whole report period passes with the lists held back: nothing is saved or reported.
+    await waitUntil(() => Date.now() - switched > 15000, { timeout: 20000, interval: 500, message: 'a report period' });
+    const savedWhileHeld = (await savesSince(switched)).map((save) => save.body);
+    const reportedWhileHeld = (await watchReports()).filter((r) => r.value.episode === 2);
+    assert.deepEqual([savedWhileHeld, reportedWhileHeld], [[], []]);
+
+    for (const path of held) await desktop.service.flip(`hold:${path}`, null);
+    const playing = await waitForPlayback(session, { past: 1 });
+    const episode2From = Date.now() - playing.time * 1000;
+    assert.equal(playing.quality, 720, "episode 2's own first option");
+    assert.deepEqual(await offeredQualities(session), ['720p *', '576p', '480p']);
+    await waitUntil(async () => (await timelineHighlights(session)).length === 2, { message: "episode 2's moments" });
+    assert.deepEqual(await timelineHighlights(session), [5.7, 88.7]);
+
+    // The first save of episode 2 holds episode 2's own position.
+    const [first] = await waitUntil(
+      async () => {
+        const saves = (await savesSince(switched)).filter((save) => save.body.number === 2);
+        return saves.length > 0 && saves;
+      },
+      { timeout: 25000, interval: 250, message: 'a save of episode 2' },
+    );
+    const played = (Date.parse(first.time) - episode2From) / 1000;
+    assert.ok(first.body.time <= played + 1.5, `saved ${first.body.time} s after ${played} s of episode 2`);
+    assert.deepEqual({ ...first.body, time: 0, duration: 0 }, { anime_id: 1, number: 2, translation: 'AniLibria.TV', time: 0, duration: 0 });
+  },
+);
 
 desktop.test('keys: space pauses and plays, arrows seek and change the volume, "m" mutes, "f" fills the screen', async (app) => {
   const { session } = app;
@@ -92,6 +158,23 @@ desktop.test('keys: space pauses and plays, arrows seek and change the volume, "
   await waitUntil(async () => (await window.netState()).includes('FULLSCREEN'), { message: 'full screen' });
   await pressKey(session, 'Escape');
   await waitUntil(async () => !(await window.netState()).includes('FULLSCREEN'), { message: 'out of full screen' });
+});
+
+desktop.test('resuming at the saved position plays on without a touch, visit after visit', async ({ session }) => {
+  await signInWithSession(session, desktop.service, 'demo');
+  // The media pipeline sometimes never finished the resume's seek (about one visit in three),
+  // so the episode is resumed four times.
+  for (let visit = 1; visit <= 4; visit += 1) {
+    await openTitleById(session, 5);
+    const button = await session.waitForElement('.watch_button', { timeout: 15000 });
+    const label = await waitUntil(async () => /^3 эп\. \((\d\d):(\d\d)\)$/.exec(await button.getText()), {
+      message: 'the offer to go on with episode 3',
+    });
+    const saved = Number(label[1]) * 60 + Number(label[2]);
+    await button.click();
+    const playing = await waitForPlayback(session, { past: saved + 1, timeout: 15000 });
+    assert.ok(playing.time < saved + 15, `visit ${visit}: on from ${saved} s, at ${playing.time} s`);
+  }
 });
 
 desktop.test('a user without Premium sees the dialog over the playing episode; "Закрыть" closes it', async ({ session }) => {

@@ -47,6 +47,44 @@ async function assertApart(session, css, { frame = null } = {}) {
   }
 }
 
+// Every entry of the quality panel is drawn whole (its label and each tag inside it, none
+// under the next entry; scrolling the panel brings each into view) and the playing one
+// stands out: its label bold, a bar at its side, a look no other entry has.
+async function assertQualityEntries(session, { frame = null } = {}) {
+  const entries = await session.executeScript(
+    `const [frame] = arguments;
+     const doc = frame ? document.querySelector(frame).contentDocument : document;
+     return [...doc.querySelectorAll('.qua_button')].map((entry) => {
+       const box = (e) => { const r = e.getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right }; };
+       const style = getComputedStyle(entry);
+       return {
+         text: entry.textContent, active: entry.classList.contains('active'), ...box(entry),
+         clipped: entry.scrollHeight > entry.clientHeight + 0.5 || entry.scrollWidth > entry.clientWidth + 0.5,
+         tags: [...entry.querySelectorAll('.tags p')].map((t) => ({ text: t.textContent, ...box(t), cut: t.scrollWidth > t.clientWidth + 0.5 })),
+         look: style.backgroundColor + ' / ' + style.boxShadow,
+         bar: style.boxShadow !== 'none',
+         weight: Number(getComputedStyle(entry.querySelector('p')).fontWeight),
+       };
+     });`,
+    [frame],
+  );
+  assert.ok(entries.length >= 3, 'the quality entries');
+  for (const [i, entry] of entries.entries()) {
+    assert.ok(!entry.clipped, `"${entry.text}" is drawn whole: ${JSON.stringify(entry)}`);
+    for (const tag of entry.tags) {
+      const inside = tag.top >= entry.top - 0.5 && tag.bottom <= entry.bottom + 0.5 && tag.left >= entry.left - 0.5 && tag.right <= entry.right + 0.5;
+      assert.ok(inside && !tag.cut, `the tag "${tag.text}" can be read inside "${entry.text}"`);
+    }
+    if (i > 0) assert.ok(entry.top >= entries[i - 1].bottom - 0.5, `"${entry.text}" starts below "${entries[i - 1].text}"`);
+  }
+  const active = entries.filter((e) => e.active);
+  assert.ok(active.length >= 1, 'an entry is marked as playing');
+  for (const entry of active) {
+    assert.ok(entry.bar && entry.weight >= 600, `"${entry.text}" stands out: ${entry.look}, weight ${entry.weight}`);
+    assert.ok(!entries.some((other) => !other.active && other.look === entry.look), 'no other entry looks like the playing one');
+  }
+}
+
 // The icon font is served: however late its stylesheet arrives (as at a first start), the
 // icons end up drawn by it rather than shown as their names.
 async function iconFontInUse(session) {
@@ -272,6 +310,7 @@ desktop.test('player: controls, settings menu, quality panel, skip module', asyn
   const quality = await settled(session, '.video_obj', ['width', 'height']);
   assert.deepEqual(quality.style, { width: '237px', height: '200px' }, 'the quality panel');
   await saveScreen(session, 'player-menu-quality');
+  await assertQualityEntries(session);
   await (await session.findElement('.video_obj_close')).click();
 
   // The opening at 8 s is offered from 6 s on.
@@ -352,6 +391,14 @@ for (const { width, bottomRow } of NARROW) {
         assert.ok(c.left >= -0.5 && c.right <= width + 0.5, `"${c.text}" can be seen whole: ${c.left}–${c.right}`);
         assert.ok(c.labelHeight < 30, `"${c.text}" keeps its label on one line (${c.labelHeight} px high)`);
       }
+
+      // The quality panel of the narrow player scrolls; each of its entries is whole.
+      await inFrame(session, `
+        document.querySelector('.settings_button').click();
+        [...document.querySelectorAll('.video_obj_content .button')].find((e) => e.textContent.includes('Качество')).click();`);
+      await settled(session, '.video_obj', ['height'], options);
+      await saveScreen(session, `player-${width}-menu-quality`, { element: frame });
+      await assertQualityEntries(session, options);
     } else assert.equal(shown, 0, 'the bottom row shows none of its controls');
   });
 }

@@ -5,6 +5,7 @@ import { useDesktop } from '../lib/fixture.js';
 import { storeState } from '../lib/ui.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { dispatch, signInWithSession, waitForHomeCards } from './support/catalogueSession.js';
+import { clickText } from './support/player.js';
 
 const desktop = useDesktop({ service: true });
 const ENTER = '\uE007';
@@ -161,3 +162,35 @@ desktop.test(
   },
   { timeout: 240000 },
 );
+
+desktop.test('a password change and a gift code that failed are not sent again by themselves once the service is back', async ({ session }) => {
+  await signInWithSession(session, desktop.service);
+  const socketOpen = () => waitUntil(async () => (await desktop.service.json('/__test/events')).connections.length > 0, { timeout: 20000, message: 'the events socket' });
+  await socketOpen();
+  await openPage(session, 'settings', { username: 'demo' });
+  const results = () => session.executeScript("return [...document.querySelectorAll('.settings-block')].slice(2, 4).map((b) => b.querySelector('.settings-result-text')?.textContent ?? null);");
+  const fields = () => session.executeScript("return [...document.querySelectorAll('.settings-block')].slice(2, 4).flatMap((b) => [...b.querySelectorAll('input')].map((i) => i.value));");
+
+  // The gift code meets a 500, the password change an outage (no answer at all).
+  await desktop.service.flip('status:/api/app2/codes/sub/activate/*', 500);
+  await typeInto(session, 'input[placeholder="Введите подарочный код"]', 'VELMORA-PREMIUM-30');
+  await clickText(session, '.settings-value-button', 'Активировать');
+  await waitUntil(async () => (await results())[1] === 'Ошибка! Код недействителен.', { message: 'the gift code failure' });
+  await desktop.service.flip('status:/api/app2/codes/sub/activate/*', null);
+
+  await typeInto(session, 'input[placeholder="Введите новый пароль"]', 'new-secret-1');
+  await typeInto(session, 'input[placeholder="Введите новый пароль еще раз"]', 'new-secret-1');
+  await desktop.service.json('/__test/outage', { body: { ms: 3000 } });
+  await clickText(session, '.settings-value-button', 'Сменить');
+  await waitUntil(async () => (await results())[0] === 'Ошибка смены пароля.', { message: 'the password failure' });
+
+  // Back: the events socket connects again, which tells the page the service answers.
+  await waitUntil(serviceAnswers, { timeout: 20000, message: 'the service to be back' });
+  await socketOpen();
+  const back = Date.now();
+  await waitUntil(() => Date.now() - back > 2000, { interval: 250, message: 'time for a repeat to show' });
+  assert.equal((await desktop.service.requests('?method=POST&path=/api/app2/users/update/password')).length, 0, 'the password was never received');
+  assert.equal((await desktop.service.requests('?method=GET&path=/api/app2/codes/sub/activate/*')).length, 1, 'the code was sent once');
+  assert.deepEqual(await results(), ['Ошибка смены пароля.', 'Ошибка! Код недействителен.']);
+  assert.deepEqual(await fields(), ['new-secret-1', 'new-secret-1', 'VELMORA-PREMIUM-30']);
+});

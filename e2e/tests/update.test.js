@@ -82,7 +82,10 @@ test('an installer with a bad signature is never started; the screen stays', asy
 
 desktop.test('without an offer (204) the UI shows as usual', async ({ session }) => {
   await session.waitForElement('#root .titlebar');
-  const checks = await desktop.service.requests('?path=/updates/*');
-  assert.ok(checks.length >= 1, 'the manifest was asked for');
+  // The check starts with the page but may answer after the title bar shows.
+  await waitUntil(async () => (await desktop.service.requests('?path=/updates/*')).length >= 1, {
+    timeout: 10000,
+    message: 'the manifest was asked for',
+  });
   assert.equal(await screenText(session), null);
 });

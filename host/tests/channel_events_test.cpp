@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/builtin_services.h"
 #include "bridge/channel.h"
 #include "bridge/events.h"
 #include "bridge/page_scripts.h"
@@ -222,6 +223,46 @@ TEST(Resources, CloseAndPreExitCleanUp) {
   EXPECT_NE(table.get(b), nullptr);
   table.clear();
   EXPECT_EQ(table.size(), 0u);
+}
+
+// What a page held goes with it: its event listeners, its numbered resources and its channels.
+// The page that replaces it starts with none of them and gets its own.
+TEST(PageRelease, AnUnloadedPageTakesItsListenersResourcesAndChannels) {
+  struct Held : Resource {};
+  RecordingPage page;
+  EventBus events(page, "main");
+  ResourceTable resources;
+  ServiceRegistry registry;
+  app::register_builtin_services(
+      registry, {events, resources, "main", [](std::string_view) { return nullptr; }, "0.5.3", "WebKitGTK 2.50.6"});
+  const json any = {{"kind", "Any"}};
+  ASSERT_TRUE(call(registry.find("event")->commands.at("listen"),
+                   {{"event", "deep-link://new-url"}, {"target", any}, {"handler", 7}}));
+  const auto rid = resources.add(std::make_shared<Held>());
+  Channel old_channel(11, page);
+
+  page.page = 1;
+  registry.release_page();
+
+  events.emit("deep-link://new-url", json::array());
+  old_channel.send("late");
+  bool batch_done = false;
+  old_channel.send_all({{"late", std::nullopt}, {"bytes", std::string("\x01")}}, [&] { batch_done = true; });
+  EXPECT_TRUE(page.calls.empty());
+  EXPECT_TRUE(batch_done) << "a batch for a gone page still counts as delivered, so its outbox goes on";
+  EXPECT_EQ(events.listener_count(), 0u);
+  EXPECT_EQ(call(registry.find("resources")->commands.at("close"), {{"rid", rid}}).error(),
+            "resource id " + std::to_string(rid) + " is invalid");
+
+  // The new page's own listeners and channels are served.
+  ASSERT_TRUE(call(registry.find("event")->commands.at("listen"),
+                   {{"event", "deep-link://new-url"}, {"target", any}, {"handler", 8}}));
+  Channel new_channel(12, page);
+  events.emit("deep-link://new-url", json::array());
+  new_channel.send("fresh");
+  ASSERT_EQ(page.calls.size(), 2u);
+  EXPECT_EQ(page.calls[0].first, 8u);
+  EXPECT_EQ(page.calls[1], std::make_pair(12u, json{{"message", "fresh"}, {"id", 0}}));
 }
 
 }  // namespace

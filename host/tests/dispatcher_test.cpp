@@ -14,10 +14,10 @@ class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest() {
     app::register_program_services(registry, velmora::testing::program_service_deps(page, runtime, resources));
-    Service app{"app", {}, {}, {}};
+    Service app{"app", {}, {}, {}, {}};
     add_command(app.commands, "version", [] { return "0.5.3"; });
     registry.add(app);
-    Service window{"window", {}, {}, {}};
+    Service window{"window", {}, {}, {}, {}};
     add_command(window.commands, "maximize", [] {});
     registry.add(window);
     add_command(own, "read_json", {"filename"}, [](const std::string& name) { return name; });
@@ -25,10 +25,7 @@ class DispatcherTest : public ::testing::Test {
 
   CommandResult call(const std::string& command, json args = json::object(),
                      Caller caller = {"main", "velmora://localhost"}, std::string key = "k3y") {
-    CommandResult out = Failure{"no answer"};
-    dispatcher.dispatch(caller, {std::move(key), command, std::move(args)},
-                        [&](CommandResult r) { out = std::move(r); });
-    return out;
+    return velmora::testing::dispatch(dispatcher, caller, std::move(key), command, std::move(args));
   }
 
   PermissionSet permissions = velmora::testing::standard_permissions();
@@ -139,18 +136,6 @@ TEST_F(DispatcherTest, ArgumentsAreConvertedOnlyForCallsThatMayRun) {
   EXPECT_EQ(out.error(), "arguments of command write_json exceed what the page bridge takes");
 }
 
-TEST(CallMessages, ReadFromTheBridgeScriptsMessage) {
-  auto call = parse_call_message(
-      json::parse(R"({"cmd":"read_json","callback":1,"error":2,"payload":{"filename":"x"},"key":"k"})"));
-  ASSERT_TRUE(call);
-  EXPECT_EQ(call->command, "read_json");
-  EXPECT_EQ(call->key, "k");
-  EXPECT_EQ(call->args, (json{{"filename", "x"}}));
-  for (const char* bad : {"null", "[]", "\"text\"", R"({"cmd":1,"key":"k"})", R"({"cmd":"x"})"}) {
-    EXPECT_FALSE(parse_call_message(json::parse(bad))) << bad;
-  }
-}
-
 TEST(ServiceRegistry, ReRegisteringMovesToTheEndAndHooksRunInOrder) {
   ServiceRegistry registry;
   std::vector<std::string> ran;
@@ -161,11 +146,11 @@ TEST(ServiceRegistry, ReRegisteringMovesToTheEndAndHooksRunInOrder) {
       return ok();
     };
   };
-  registry.add({"a", {}, hook("a1"), {}});
-  registry.add({"b", {}, hook("b"), {}});
-  registry.add({"a", {}, hook("a2"), {}});
-  registry.add({"c", {}, hook("c", "no display"), {}});
-  registry.add({"d", {}, hook("d"), {}});
+  registry.add({"a", {}, hook("a1"), {}, {}});
+  registry.add({"b", {}, hook("b"), {}, {}});
+  registry.add({"a", {}, hook("a2"), {}, {}});
+  registry.add({"c", {}, hook("c", "no display"), {}, {}});
+  registry.add({"d", {}, hook("d"), {}, {}});
   ASSERT_EQ(registry.services().size(), 4u);
   EXPECT_EQ(registry.services()[0].name, "b");
   EXPECT_EQ(registry.services()[1].name, "a");

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "app/program_services.h"
 #include "bridge/command.h"
+#include "bridge/dispatcher.h"
 #include "bridge/page_sink.h"
 #include "bridge/permissions.h"
 
@@ -17,6 +19,8 @@ namespace velmora::testing {
 
 struct RecordingPage : bridge::PageSink {
   std::vector<std::pair<std::uint32_t, nlohmann::json>> calls;
+  std::uint64_t page = 0;  // the page loaded now; a test moves it on to unload one
+  std::uint64_t current_page() const override { return page; }
   void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
     calls.emplace_back(callback, payload);
   }
@@ -44,6 +48,17 @@ struct RecordingPage : bridge::PageSink {
 inline bridge::CommandResult call(const bridge::Handler& handler, const nlohmann::json& args) {
   bridge::CommandResult out = Failure{"no answer"};
   handler(args, [&](bridge::CommandResult r) { out = std::move(r); });
+  return out;
+}
+
+// Sends a call through the dispatcher as the page bridge does and returns what it answered.
+inline bridge::CommandResult dispatch(const bridge::Dispatcher& dispatcher, const bridge::Caller& caller,
+                                      std::string key, std::string command, nlohmann::json args) {
+  bridge::CommandResult out = Failure{"no answer"};
+  const bridge::IncomingCall call{
+      std::move(key), std::move(command),
+      [&args](const bridge::ValueBounds&) -> std::optional<nlohmann::json> { return args; }};
+  dispatcher.receive(caller, call, [&](bridge::CommandResult r) { out = std::move(r); });
   return out;
 }
 

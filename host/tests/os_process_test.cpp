@@ -122,9 +122,8 @@ TEST(ProcessService, ThePageCanNeverReachIt) {
   const bridge::HandlerTable own;
   const bridge::Dispatcher dispatcher("key", permissions, registry, own);
   for (const char* command : {"plugin:process|exit", "plugin:process|restart"}) {
-    bridge::CommandResult out = bridge::json();
-    dispatcher.dispatch({"main", "velmora://localhost"}, {"key", command, {{"code", 0}}},
-                        [&](bridge::CommandResult r) { out = std::move(r); });
+    const auto out =
+        velmora::testing::dispatch(dispatcher, {"main", "velmora://localhost"}, "key", command, {{"code", 0}});
     EXPECT_EQ(out.error(), std::string("Command ") + command + " not allowed by ACL");
   }
   EXPECT_TRUE(record.steps.empty());

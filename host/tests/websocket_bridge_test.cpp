@@ -567,6 +567,40 @@ TEST_F(WebSocketBridge, OpenConnectionsAreCappedAndFailedOnesAreLetGo) {
   EXPECT_TRUE(invoke("send", {{"id", first}, {"message", text("still open")}}, &on).has_value());
 }
 
+// When the page unloads, its connections end as a browser ends a page's own: with the close
+// code "going away". One still opening then ends as soon as it opens, and the ids are forgotten.
+TEST_F(WebSocketBridge, AnUnloadedPagesConnectionsEndGoingAway) {
+  Seen seen;
+  Hold late_accept;
+  TestSocketServer server([&](ServerConnection& c) {
+    if (c.target() == "/late") late_accept.wait();
+    c.accept();
+    seen.add(c.receive());
+  });
+  const ReleaseOnExit releaser{late_accept};
+
+  const std::uint32_t open_id = open(server.url());
+  std::optional<CommandResult> late;
+  service.commands.at("connect")(
+      {{"url", server.url("127.0.0.1", "/late")}, {"onMessage", "__CHANNEL__:7"}, {"config", nullptr}},
+      [&](CommandResult r) { late = std::move(r); });
+  EXPECT_EQ(hub->open_count(), 2u);
+
+  page.page = 1;
+  hub->release_page();
+  EXPECT_EQ(hub->open_count(), 0u);
+  late_accept.release();
+
+  ASSERT_TRUE(main.run_until([&] { return late.has_value() && seen.snapshot().size() == 2; }));
+  for (const auto& frame : seen.snapshot()) {
+    EXPECT_EQ(frame.kind, "Close");
+    EXPECT_EQ(frame.data, "1001 ");
+  }
+  EXPECT_EQ(late->error(), "the page that opened the connection has unloaded");
+  EXPECT_EQ(send(open_id, text("late")).error(), "connection not found for the given id: " + std::to_string(open_id));
+  EXPECT_EQ(hub->open_count(), 0u);
+}
+
 TEST_F(WebSocketBridge, AServerThatNeverAnswersTheHandshakeFailsAtTheLimit) {
   Hold hold;
   TestSocketServer silent([&](ServerConnection&) { hold.wait(); });

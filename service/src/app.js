@@ -66,6 +66,7 @@ export function createService({ deployment = {} } = {}) {
     if (!control) {
       const delay = state.faultFor('delay', method, path);
       if (delay) await sleep(delay);
+      await state.whileOn('hold', method, path);
       if (state.faultFor('drop', method, path)) {
         req.socket.destroy();
         return undefined;
@@ -121,6 +122,7 @@ export function createService({ deployment = {} } = {}) {
     close() {
       for (const t of timers) clearTimeout(t);
       timers.clear();
+      state.releaseAll();
       events.close();
       return new Promise((resolve) => {
         server.close(() => resolve());

@@ -9,7 +9,19 @@ export function createState() {
   const switches = new Map(); // name -> { kind, target, method, path, prefix, value }
   const log = [];
   const resetHooks = [];
+  const held = new Set(); // { kind, method, path, release } of requests waiting for a switch to go off
   let nextSeq = 1;
+
+  const faultFor = (kind, method, path) => matchingSwitch(switches.values(), kind, method, path)?.value;
+
+  // Lets go every held request whose switch is off now.
+  function releaseHeld() {
+    for (const waiter of [...held]) {
+      if (faultFor(waiter.kind, waiter.method, waiter.path)) continue;
+      held.delete(waiter);
+      waiter.release();
+    }
+  }
 
   return {
     // value null (or false for non-numeric kinds) turns the switch off.
@@ -17,10 +29,12 @@ export function createState() {
       const parsed = parseSwitchName(name);
       if (value === null || value === false) {
         switches.delete(name);
+        releaseHeld();
         return;
       }
       validateSwitchValue(parsed.kind, value, parsed.target);
       switches.set(name, { ...parsed, value });
+      releaseHeld();
     },
 
     switchesList() {
@@ -28,8 +42,18 @@ export function createState() {
     },
 
     // The value of the most specific path switch of this kind for the request.
-    faultFor(kind, method, path) {
-      return matchingSwitch(switches.values(), kind, method, path)?.value;
+    faultFor,
+
+    // Resolves once no switch of this kind covers the request (at once when none does).
+    whileOn(kind, method, path) {
+      if (!faultFor(kind, method, path)) return Promise.resolve();
+      return new Promise((release) => held.add({ kind, method, path, release }));
+    },
+
+    // Lets every held request go, whatever the switches say (the service is closing).
+    releaseAll() {
+      for (const waiter of held) waiter.release();
+      held.clear();
     },
 
     // The value of a named (non-path) switch, e.g. valueOf('update', 'offer').
@@ -54,6 +78,7 @@ export function createState() {
       switches.clear();
       log.length = 0;
       for (const hook of resetHooks) hook();
+      releaseHeld();
     },
   };
 }

@@ -78,6 +78,11 @@ defineSwitchKind('delay', {
   description: 'wait this many milliseconds (0-600000) before answering',
   validate: (v) => (Number.isInteger(v) && v >= 0 && v <= 600_000 ? null : 'expected an integer of milliseconds 0-600000'),
 });
+defineSwitchKind('hold', {
+  pathTarget: true,
+  description: 'keep the answer back while the switch is on (value true); turning it off, or a reset, lets it go',
+  validate: (v) => (v === true ? null : 'expected true'),
+});
 defineSwitchKind('drop', {
   pathTarget: true,
   description: 'close the connection without answering (value true)',

@@ -125,7 +125,7 @@ describe('the player page', () => {
   });
 
   test('serves its scripts as JavaScript, exactly the files the tests import; nothing else', async () => {
-    for (const name of ['playback.js', 'page.js', 'intruder.js']) {
+    for (const name of ['playback.js', 'page.js', 'intruder.js', 'hostile.js', 'probe.js']) {
       const res = await fetch(`${svc.base}/outside-player/assets/${name}`);
       assert.equal(res.status, 200, name);
       assert.match(res.headers.get('content-type'), /^text\/javascript/);
@@ -133,6 +133,38 @@ describe('the player page', () => {
     }
     assert.equal((await fetch(`${svc.base}/outside-player/assets/..%2Fapp.js`)).status, 404);
     assert.equal((await fetch(`${svc.base}/outside-player/assets/other.js`)).status, 404);
+  });
+});
+
+describe('the hostile page and attachments', () => {
+  test('the hostile page carries the attack and the address from its query, and refuses others', async () => {
+    const to = `${svc.base}/site/auth/goapp?taken-by=form-top`;
+    const hostile = await fetch(`${svc.base}/outside-player/hostile?attack=form-top&to=${encodeURIComponent(to)}`);
+    assert.equal(hostile.status, 200);
+    const html = await hostile.text();
+    assert.deepEqual(JSON.parse(/id="hostile-config">(.*?)<\/script>/s.exec(html)[1]), { attack: 'form-top', to });
+    assert.match(html, /src="\/outside-player\/assets\/hostile.js"/);
+    for (const query of ['attack=steal&to=http://a.example/', 'attack=top-location&to=javascript:alert(1)', 'attack=top-location']) {
+      assert.equal((await fetch(`${svc.base}/outside-player/hostile?${query}`)).status, 400, query);
+    }
+  });
+
+  test('the probe page runs its script', async () => {
+    const probe = await fetch(`${svc.base}/outside-player/probe`);
+    assert.equal(probe.status, 200);
+    assert.match(await probe.text(), /<script type="module" src="\/outside-player\/assets\/probe.js"><\/script>/);
+  });
+
+  test('an attachment asks to be saved under its name, in the type asked for', async () => {
+    const plain = await fetch(`${svc.base}/outside-player/attachment/thesis.odt`);
+    assert.equal(plain.status, 200);
+    assert.equal(plain.headers.get('content-disposition'), 'attachment; filename="thesis.odt"');
+    assert.equal(plain.headers.get('content-type'), 'application/octet-stream');
+    assert.equal(await plain.text(), 'written by the outside player as thesis.odt\n');
+    const html = await fetch(`${svc.base}/outside-player/attachment/photo.jpg?type=text/html`);
+    assert.equal(html.headers.get('content-type'), 'text/html');
+    assert.equal((await fetch(`${svc.base}/outside-player/attachment/a%22b`)).status, 400);
+    assert.equal((await fetch(`${svc.base}/outside-player/attachment/a.txt?type=text/html%0d%0aX:1`)).status, 400);
   });
 });
 

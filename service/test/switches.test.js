@@ -75,6 +75,35 @@ test('a delay switch holds the answer while other routes answer', async () => {
   held.catch(() => {});
 });
 
+test('a hold switch keeps answers back until it is turned off; a reset lets them go too', async () => {
+  await svc.flip('hold:/api/probe/*', true);
+  const outcomes = [];
+  const ask = (label) => fetch(`${svc.base}/api/probe/me`).then(async (res) => outcomes.push([label, res.status, await res.text()]));
+  const first = ask('first');
+  for (let i = 0; i < 100 && (await svc.log('?path=/api/probe/me')).length === 0; i += 1) {
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  assert.equal((await fetch(`${svc.base}/api/users/bob/friends`)).status, 200, 'other routes answer meanwhile');
+  await svc.flip('hold:/api/probe/me', true); // a second, narrower hold: both must go before the answer
+  await svc.flip('hold:/api/probe/*', null);
+  await new Promise((r) => setTimeout(r, 50));
+  assert.deepEqual(outcomes, []);
+  await svc.flip('hold:/api/probe/me', null);
+  await first;
+  assert.deepEqual(outcomes, [['first', 200, '{"username":"demo"}']]);
+
+  // A held request goes through the other switches once let go.
+  await svc.flip('hold:/api/probe/me', true);
+  await svc.flip('status:/api/probe/me', 503);
+  const second = ask('second');
+  for (let i = 0; i < 100 && (await svc.log('?path=/api/probe/me')).length < 2; i += 1) {
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  await svc.reset();
+  await second;
+  assert.equal(outcomes[1][1], 200, 'the reset turned the status switch off as well');
+});
+
 test('reset turns every switch off and empties the log', async () => {
   await svc.flip('status:/api/*', 503);
   await fetch(`${svc.base}/api/probe/me`);
@@ -95,6 +124,7 @@ test('bad switch requests are refused with a reason', async () => {
     [{ name: 'status:/api/probe/me', value: 99 }, /integer HTTP status/],
     [{ name: 'delay:/api/probe/me', value: -5 }, /milliseconds/],
     [{ name: 'drop:/api/probe/me', value: 1 }, /expected true/],
+    [{ name: 'hold:/api/probe/me', value: 5000 }, /expected true/],
     [{ name: 'drop:/api/probe/me' }, /missing "value"/],
     [{ value: 403 }, /"name" must be a non-empty string/],
     [[1, 2], /expected a JSON object/],

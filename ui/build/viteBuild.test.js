@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 import { JSDOM } from 'jsdom';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { contentSecurityPolicy } from './contentSecurityPolicy.js';
 import { loadDeploySettings } from './deploySettings.js';
 import { textFontStylesheetUrl } from './webFonts.js';
 
@@ -86,6 +87,14 @@ describe('vite build output', () => {
     expect(imports.map(([, url]) => url)).toEqual([textFontStylesheetUrl(deploy.ICON_FONT_STYLESHEET_URL), deploy.ICON_FONT_STYLESHEET_URL]);
     // An @import after any rule is ignored by the engine.
     expect(css.slice(0, imports[1][0]).replace(/@import [^;]+;/g, '').trim()).toBe('');
+  });
+
+  it("opens its head with the deployment's Content-Security-Policy, before anything it governs", () => {
+    const deploy = loadDeploySettings(process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json'));
+    const policy = head.querySelector('meta[http-equiv="Content-Security-Policy"]');
+    expect(policy.getAttribute('content')).toBe(contentSecurityPolicy(deploy));
+    const first = [...head.children].find((el) => el.matches('link, script, style, meta[http-equiv]'));
+    expect(first).toBe(policy);
   });
 
   it('has the language, viewport, a title and one empty root element', () => {

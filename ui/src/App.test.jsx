@@ -1,5 +1,5 @@
 import { act, fireEvent, screen } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { App } from './App.jsx';
 import { apiClient } from './api/apiClient.js';
 import { readCookie } from './api/sessionCookies.js';
@@ -8,7 +8,8 @@ import { PAGE_COMPONENTS } from './pages/pageTable.js';
 import { installFakeBridge } from './test/fakeBridge.js';
 import { installHostFiles } from './test/hostFiles.js';
 import { deferred } from './test/deferred.js';
-import { stubApi } from './test/fakeApi.js';
+import { stubApi, titleRecord } from './test/fakeApi.js';
+import { HOME_BUTTON_TEXT, RENDER_FAILURE_MESSAGE } from './shell/RenderFailure/RenderFailure.jsx';
 import { setUserInfo } from './store/commonSlice.js';
 import { actionLog, renderWithStore } from './test/renderWithStore.jsx';
 
@@ -103,6 +104,36 @@ describe('App rendering', () => {
       store.dispatch(setUserInfo(mira));
     });
     expect(fireEvent.contextMenu(document.body)).toBe(false);
+  });
+});
+
+describe('App render failures', () => {
+  // A title whose name is an object cannot be drawn by the title page.
+  const broken = titleRecord(7, { titles: { russian: { text: 'Сад' } } });
+  const onBrokenTitle = { userInfo: mira, currentPage: 'anime', currentAnime: broken, pageProps: { id: 7 } };
+  // The development build reports each caught render error to the window as well; the test's own check is the log.
+  const quiet = (event) => event.preventDefault();
+  beforeEach(() => window.addEventListener('error', quiet));
+  afterEach(() => window.removeEventListener('error', quiet));
+
+  it.each([
+    ['its own button', () => screen.getByRole('button', { name: HOME_BUTTON_TEXT })],
+    ["the title bar's home button", (container) => container.querySelector('.titlebar .titlebar-button')],
+  ])('a page that fails to draw keeps the title bar and a logged message; %s goes home', async (_, homeButton) => {
+    installHost();
+    stubApi(apiClient, () => ({ status: 404, data: {} }));
+    const { container, state } = renderWithStore(<App />, { common: onBrokenTitle });
+
+    expect(container.querySelector('.titlebar')).not.toBeNull();
+    expect(screen.getByRole('alert')).toHaveTextContent(RENDER_FAILURE_MESSAGE);
+    expect(container.querySelector('.page.fs')).toBeNull();
+    expect(console.error).toHaveBeenCalledWith('Ошибка отображения:', expect.any(Error), expect.any(String));
+
+    fireEvent.click(homeButton(container));
+    await vi.waitFor(() => expect(container.querySelector('.page-index')).not.toBeNull());
+    expect(state().currentPage).toBe('index');
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(container.querySelector('.navigation')).not.toBeNull();
   });
 });
 

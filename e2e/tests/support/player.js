@@ -24,13 +24,17 @@ export function playerState(session) {
     const video = document.querySelector('.video_container video');
     const alert = document.querySelector('.player_alert');
     const state = window.__velmoraStore.getState().common.common;
+    // The player page's own state: the quality of the stream on the element, when it was
+    // loaded for what the page plays now.
+    const player = window.__velmoraPlayer ? window.__velmoraPlayer.getState() : null;
+    const current = player && player.stream && JSON.stringify(player.stream.key) === JSON.stringify(player.key);
     return {
       time: video ? video.currentTime : null,
       paused: video ? video.paused : null,
       volume: video ? video.volume : null,
       alert: alert ? alert.textContent : null,
       alertHidden: alert ? alert.classList.contains('hidden') : null,
-      quality: state.currentQuality ? state.currentQuality.quality : null,
+      quality: current ? player.stream.option.quality : null,
       translation: state.currentTranslation ? state.currentTranslation.title : null,
       storedVolume: localStorage.getItem('volume'),
     };`);
@@ -121,4 +125,26 @@ export async function pickTranslation(session, title) {
   await closeMenu(session);
   await clickText(session, '.bottom_row_episodes', 'Озвучки');
   await clickText(session, '.episode_button_info_title', title);
+}
+
+/**
+ * What the quality panel offers now: the label of each entry with " *" when it is marked
+ * active, or null while a loader stands in for the options. The panel is closed again.
+ */
+export async function offeredQualities(session) {
+  await showControls(session);
+  await closeMenu(session);
+  await (await session.findElement('.settings_button')).click();
+  await clickText(session, '.video_obj_content .button', 'Качество');
+  const offered = await session.executeScript(`
+    const content = document.querySelector('.video_obj_content');
+    if (content.querySelector('.loader')) return null;
+    return [...content.querySelectorAll('.qua_button')].map((e) => e.querySelector('p').textContent + (e.classList.contains('active') ? ' *' : ''));`);
+  await closeMenu(session);
+  return offered;
+}
+
+/** Where the timeline marks skippable moments: each highlight's left edge, in % of the timeline. */
+export function timelineHighlights(session) {
+  return session.executeScript("return [...document.querySelectorAll('.ui_timeline_highlight')].map((h) => Math.round(parseFloat(h.style.left) * 10) / 10);");
 }

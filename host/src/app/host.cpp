@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/builtin_services.h"
 #include "app/context.h"
 #include "app/identity.h"
 #include "app/own_commands.h"
@@ -24,10 +25,9 @@
 #include "platform/files.h"
 #include "platform/main_window.h"
 #include "runtime/async_runtime.h"
-#include "services/app/app_service.h"
 #include "services/discord/presence_client.h"
 #include "services/store/json_store.h"
-#include "services/window/window_service.h"
+#include "webview/reload_budget.h"
 
 namespace velmora::embedded {
 extern const std::string_view window_icon_png;
@@ -114,12 +114,11 @@ class Host {
 
   // The built-in services, then the start hooks in registration order (a later start ends here).
   Result<void> build_services() {
-    registry_.add({"event", events_.commands(), {}, {}});
-    registry_.add(services::window_service(std::string(kMainWindowLabel), [this](std::string_view label) {
-      return label == kMainWindowLabel ? window_.get() : nullptr;
-    }));
-    registry_.add(services::app_service(std::string(kVersion), platform::runtime_version()));
-    registry_.add({"resources", resources_.commands(), {}, {}});
+    register_builtin_services(registry_, {events_, resources_, std::string(kMainWindowLabel),
+                                          [this](std::string_view label) -> platform::WindowControls* {
+                                            return label == kMainWindowLabel ? window_.get() : nullptr;
+                                          },
+                                          std::string(kVersion), platform::runtime_version()});
     return registry_.run_start_hooks();
   }
 
@@ -167,6 +166,14 @@ class Host {
     config.on_cookies = [this](const bridge::Caller& caller, std::string_view text) { take_cookies(caller, text); };
     config.folders = folders_;
     config.automation = automation;
+    config.on_page_gone = [this] {
+      page_.next_page();
+      registry_.release_page();
+    };
+    config.may_reload = [this] { return reloads_.take(webview::ReloadBudget::Clock::now()); };
+    config.page_failed_text =
+        "Страница приложения несколько раз подряд завершилась с ошибкой. Закройте приложение и запустите его снова.";
+    config.close_text = "Закрыть";
     window_ = platform::create_main_window(std::move(config));
     page_.attach(window_.get());
   }
@@ -204,6 +211,8 @@ class Host {
   std::unique_ptr<Context> context_;
   std::optional<bridge::Dispatcher> dispatcher_;
   cookies::CookieJar cookie_jar_;
+  // A page whose process ended comes back at most three times a minute.
+  webview::ReloadBudget reloads_{3, std::chrono::minutes(1)};
   std::unique_ptr<platform::MainWindow> window_;
 };
 

@@ -10,14 +10,17 @@ constexpr std::string_view kPrefix = "__CHANNEL__:";
 }
 
 void Channel::send(const json& message) {
+  if (!page_loaded()) return;
   page_->run_callback(callback_, json{{"message", message}, {"id", next_index_++}});
 }
 
 void Channel::send_bytes(const json& message, std::string_view bytes) {
+  if (!page_loaded()) return;
   page_->run_callback_with_bytes(callback_, json{{"message", message}, {"id", next_index_++}}, bytes);
 }
 
 void Channel::send_all(std::vector<ChannelMessage> messages, std::function<void()> delivered) {
+  if (!page_loaded()) return delivered();
   std::vector<PagePayload> batch;
   batch.reserve(messages.size());
   for (auto& [message, bytes] : messages) {

@@ -1,6 +1,7 @@
 // A stream of messages from host to page, written in command arguments as
 // "__CHANNEL__:<callback id>". Messages carry their index from 0; the page delivers
-// them in index order.
+// them in index order. A channel belongs to the page loaded when it was made: once that
+// page has unloaded, its messages are dropped.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,8 @@ struct ChannelMessage {
 
 class Channel {
  public:
-  Channel(std::uint32_t callback, PageSink& page) : callback_(callback), page_(&page) {}
+  Channel(std::uint32_t callback, PageSink& page)
+      : callback_(callback), page_(&page), page_number_(page.current_page()) {}
 
   // Sends on the main thread; the index is taken at the call, so calls made in order arrive in order.
   void send(const json& message);
@@ -36,10 +38,13 @@ class Channel {
   void send_all(
       std::vector<ChannelMessage> messages, std::function<void()> delivered = [] {});
   std::uint32_t callback() const { return callback_; }
+  // Whether the page it was made for is still loaded.
+  bool page_loaded() const { return page_->current_page() == page_number_; }
 
  private:
   std::uint32_t callback_;
   PageSink* page_;
+  std::uint64_t page_number_;
   std::uint64_t next_index_ = 0;
 };
 

@@ -4,17 +4,6 @@
 
 namespace velmora::bridge {
 
-std::optional<CallMessage> parse_call_message(const json& message) {
-  if (!message.is_object()) return std::nullopt;
-  auto key = message.find("key");
-  auto command = message.find("cmd");
-  if (key == message.end() || !key->is_string() || command == message.end() || !command->is_string()) {
-    return std::nullopt;
-  }
-  json args = message.value("payload", json::object());
-  return CallMessage{key->get<std::string>(), command->get<std::string>(), std::move(args)};
-}
-
 std::string arguments_too_large(std::string_view command) {
   return "arguments of command " + std::string(command) + " exceed what the page bridge takes";
 }
@@ -31,24 +20,12 @@ bool Dispatcher::admits(const Caller& caller, std::string_view key) const {
   return from_own_page(caller) && key == page_key_;
 }
 
-void Dispatcher::receive(const Caller& caller, const json& message, Respond respond) const {
-  auto call = parse_call_message(message);
-  if (!call) return respond(Failure{"malformed command call"});
-  dispatch(caller, *call, std::move(respond));
-}
-
 void Dispatcher::receive(const Caller& caller, const IncomingCall& call, Respond respond) const {
   auto handler = route(caller, call.key, call.command);
   if (!handler) return respond(handler.failure());
   auto args = call.read_args(ValueBounds{});
   if (!args) return respond(Failure{arguments_too_large(call.command)});
   (**handler)(*args, std::move(respond));
-}
-
-void Dispatcher::dispatch(const Caller& caller, const CallMessage& call, Respond respond) const {
-  auto handler = route(caller, call.key, call.command);
-  if (!handler) return respond(handler.failure());
-  (**handler)(call.args, std::move(respond));
 }
 
 Result<const Handler*> Dispatcher::route(const Caller& caller, std::string_view key, const std::string& name) const {

@@ -20,16 +20,6 @@ struct Caller {
   std::string origin;  // origin of the page's top document, e.g. "velmora://localhost"
 };
 
-// A call as the page bridge script posts it.
-struct CallMessage {
-  std::string key;
-  std::string command;
-  json args;
-};
-
-// Reads the bridge script's message; nullopt when it is not one.
-std::optional<CallMessage> parse_call_message(const json& message);
-
 // How much of a page's value the host converts for one call's arguments. A call beyond
 // these is refused before its handler runs, and the conversion stops at the first excess,
 // so a hostile value (a sparse array with a length of billions) costs the host nothing.
@@ -63,12 +53,9 @@ class Dispatcher {
   // This run's key, which the page bridge of our own pages carries.
   const std::string& page_key() const { return page_key_; }
 
-  // Answers a message of the page bridge ("malformed command call" when it is none).
-  void receive(const Caller& caller, const json& message, Respond respond) const;
-  // The same, converting the arguments only once the call has passed the gate and names a
-  // command that may run.
+  // Answers a call of the page bridge, converting its arguments only once it has passed the
+  // gate and names a command that may run.
   void receive(const Caller& caller, const IncomingCall& call, Respond respond) const;
-  void dispatch(const Caller& caller, const CallMessage& call, Respond respond) const;
 
  private:
   bool from_own_page(const Caller& caller) const;

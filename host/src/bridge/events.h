@@ -31,6 +31,8 @@ class EventBus {
   // window and that the emission's target reaches.
   void emit(std::string_view event, const json& payload, const EventTarget& to = {});
   std::size_t listener_count() const { return listeners_.size(); }
+  // Forgets every listener (their page has unloaded).
+  void forget_listeners() { listeners_.clear(); }
 
   // The command handlers of the `event` service.
   HandlerTable commands();

@@ -22,6 +22,9 @@ struct PagePayload {
 class PageSink {
  public:
   virtual ~PageSink() = default;
+  // The page loaded now: a number that changes whenever a page unloads, so that what was
+  // meant for an earlier page (a channel it opened) reaches nobody.
+  virtual std::uint64_t current_page() const { return 0; }
   // Must be called on the main thread.
   virtual void run_callback(std::uint32_t callback, const nlohmann::json& payload) = 0;
   // A channel message whose `message.data` are the byte values of `bytes`. The page sees

@@ -29,6 +29,8 @@ class PermissionSet {
   bool allows(std::string_view command, std::string_view window, std::string_view origin) const;
   const Scope* scope_of(std::string_view command) const;
   std::size_t size() const { return granted_.size(); }
+  // Every granted command, by its full name.
+  const std::set<std::string, std::less<>>& granted() const { return granted_; }
   // The one window and page origin the set applies to.
   const std::string& window_label() const { return window_label_; }
   const std::string& origin() const { return origin_; }

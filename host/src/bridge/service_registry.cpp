@@ -22,15 +22,10 @@ Result<void> ServiceRegistry::run_start_hooks() const {
   return ok();
 }
 
-Service unavailable_service(std::string name, const std::vector<std::string>& commands) {
-  Service service{std::move(name), {}, {}, {}};
-  for (const auto& command : commands) {
-    std::string full = "plugin:" + service.name + "|" + command;
-    service.commands[command] = [full](const json&, const Respond& respond) {
-      respond(Failure{"Command " + full + " is not available in this build"});
-    };
+void ServiceRegistry::release_page() const {
+  for (const auto& service : services_) {
+    if (service.page_gone) service.page_gone();
   }
-  return service;
 }
 
 }  // namespace velmora::bridge

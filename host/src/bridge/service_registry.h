@@ -13,12 +13,16 @@ namespace velmora::bridge {
 
 // A start hook: success to go on, or the reason start-up must stop.
 using StartHook = std::function<Result<void>()>;
+// Lets go of what a service holds for a page that has unloaded (its connections, listeners,
+// resources); the page that replaces it starts with nothing.
+using PageGoneHook = std::function<void()>;
 
 struct Service {
   std::string name;
   HandlerTable commands;
   StartHook start_hook;                   // may be empty
   std::vector<std::string> page_scripts;  // injected into every page of the origin before its scripts
+  PageGoneHook page_gone;                 // may be empty
 };
 
 class ServiceRegistry {
@@ -29,12 +33,11 @@ class ServiceRegistry {
   const std::vector<Service>& services() const { return services_; }
   // Runs the start hooks in registration order; the first failure stops and is returned.
   Result<void> run_start_hooks() const;
+  // The page has unloaded: every service lets go of what it held for it.
+  void release_page() const;
 
  private:
   std::vector<Service> services_;
 };
-
-// A service a later build fills in: its commands exist and refuse clearly.
-Service unavailable_service(std::string name, const std::vector<std::string>& commands);
 
 }  // namespace velmora::bridge

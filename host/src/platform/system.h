@@ -16,7 +16,8 @@ bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void(
 // This process's identifier.
 std::int64_t process_id();
 
-// Queues `task` to run on the main (UI) thread; safe from any thread.
+// Queues `task` to run on the main (UI) thread at a later turn of its loop, also when called
+// from the main thread itself; safe from any thread.
 void post_to_main(std::function<void()> task);
 
 struct UserFolders {

@@ -2,6 +2,9 @@
 //   GET /api/videos/kodiklink/<titleId>   the embed link of the title (text/plain)
 //   GET /outside-player/embed/<titleId>   the player page the link points to
 //   GET /outside-player/intruder          a nested window that posts to the top window
+//   GET /outside-player/hostile           a page that, once clicked, tries to take the window over
+//   GET /outside-player/probe             a page that looks for the host's message handlers
+//   GET /outside-player/attachment/<name> an answer that asks to be saved as <name>
 //   GET /outside-player/assets/<file>     the pages' scripts
 // The player page posts the outside player's window messages to the page that embeds
 // it as it "plays" (see outsidePlayer/playback.js). Its behaviour comes from the query
@@ -17,7 +20,7 @@ import { episodeTranslations } from '../catalogue/episodes.js';
 import { boolParam, intParam, numberParam, titleId } from '../catalogue/params.js';
 
 const assetsDir = resolve(dirname(fileURLToPath(import.meta.url)), '../outsidePlayer');
-const assets = new Map(['playback.js', 'page.js', 'intruder.js'].map((name) => [name, readFileSync(resolve(assetsDir, name))]));
+const assets = new Map(['playback.js', 'page.js', 'intruder.js', 'hostile.js', 'probe.js'].map((name) => [name, readFileSync(resolve(assetsDir, name))]));
 
 export const DEFAULT_DURATION = 1440;
 export const DEFAULT_INTERVAL_MS = 1000;
@@ -140,6 +143,50 @@ function intruderPage(config) {
 `;
 }
 
+// How the hostile page tries to take over the window that embeds it (see outsidePlayer/hostile.js).
+export const HOSTILE_ATTACKS = ['top-location', 'open-top', 'link-top', 'form-top', 'new-window'];
+
+/** The hostile page's configuration: an attack it knows and an absolute http(s) address to send the window to. */
+export function hostileConfig(query) {
+  const attack = query.get('attack');
+  if (!HOSTILE_ATTACKS.includes(attack)) throw new HttpError(400, `query parameter "attack" must be one of ${HOSTILE_ATTACKS.join(', ')}`);
+  const to = query.get('to');
+  let url = null;
+  try {
+    url = new URL(to);
+  } catch {
+    // reported below
+  }
+  if (!url || !['http:', 'https:'].includes(url.protocol)) throw new HttpError(400, 'query parameter "to" must be an absolute http(s) address');
+  return { attack, to: url.href };
+}
+
+function hostilePage(config) {
+  return `<!doctype html>
+<html lang="ru">
+<head><meta charset="utf-8"><title>hostile</title><style>${style}
+#bait { position: fixed; inset: 0; width: 100%; height: 100%; border-radius: 0; }</style></head>
+<body>
+<button id="bait" type="button">Смотреть бесплатно</button>
+<script type="application/json" id="hostile-config">${scriptJson(config)}</script>
+<script type="module" src="/outside-player/assets/hostile.js"></script>
+</body>
+</html>
+`;
+}
+
+// A page that only runs one of the pages' scripts.
+const scriptPage = (title, src) => `<!doctype html>
+<html lang="ru">
+<head><meta charset="utf-8"><title>${title}</title></head>
+<body><script type="module" src="${src}"></script></body>
+</html>
+`;
+
+// A file name for a Content-Disposition header (letters, digits, ".", "-" and "_") and a plain content type.
+const ATTACHMENT_NAME = /^[\w.-]{1,100}$/;
+const CONTENT_TYPE = /^[\w.+-]+\/[\w.+-]+$/;
+
 function send(res, contentType, body) {
   res.writeHead(200, { 'content-type': contentType, 'content-length': Buffer.byteLength(body), 'cache-control': 'no-store' });
   res.end(body);
@@ -164,6 +211,29 @@ export function register(router, { state }) {
 
   router.get('/outside-player/intruder', ({ res, url }) => {
     send(res, 'text/html; charset=utf-8', intruderPage(intruderConfig(url.searchParams)));
+  });
+
+  router.get('/outside-player/hostile', ({ res, url }) => {
+    send(res, 'text/html; charset=utf-8', hostilePage(hostileConfig(url.searchParams)));
+  });
+
+  router.get('/outside-player/probe', ({ res }) => {
+    send(res, 'text/html; charset=utf-8', scriptPage('probe', '/outside-player/assets/probe.js'));
+  });
+
+  // `?type=` sets the content type (default application/octet-stream).
+  router.get('/outside-player/attachment/:name', ({ res, url, params }) => {
+    if (!ATTACHMENT_NAME.test(params.name)) throw new HttpError(400, 'the attachment name may hold only letters, digits, ".", "-" and "_"');
+    const type = url.searchParams.get('type') ?? 'application/octet-stream';
+    if (!CONTENT_TYPE.test(type)) throw new HttpError(400, 'query parameter "type" must be a content type such as text/html');
+    const body = `written by the outside player as ${params.name}\n`;
+    res.writeHead(200, {
+      'content-type': type,
+      'content-disposition': `attachment; filename="${params.name}"`,
+      'content-length': Buffer.byteLength(body),
+      'cache-control': 'no-store',
+    });
+    res.end(body);
   });
 
   router.get('/outside-player/assets/:file', ({ res, params }) => {

@@ -14,23 +14,23 @@ describe('title and user caches', () => {
 
   // Each cache behaves the same on its own file.
   describe.each([
-    ['titles', 'animes.json', cacheTitle, cacheTitles],
-    ['users', 'users.json', cacheUser, cacheUsers],
-  ])('%s in %s', (_, filename, cacheOne, cacheMany) => {
+    ['titles', 'animes.json', cacheTitle, cacheTitles, (id, name = `t${id}`) => ({ id, titles: { russian: name } })],
+    ['users', 'users.json', cacheUser, cacheUsers, (id, name = `u${id}`) => ({ id, username: name })],
+  ])('%s in %s', (_, filename, cacheOne, cacheMany, record) => {
     it('a list adds only records not yet cached, in front, and never refreshes cached ones', async () => {
-      const host = installHostFiles({ [filename]: file([title(1, 'old one'), title(2, 'old two')]) });
+      const host = installHostFiles({ [filename]: file([record(1, 'old one'), record(2, 'old two')]) });
 
-      await cacheMany([title(2, 'new two'), title(3), title(4), title(3, 'repeat')]);
+      await cacheMany([record(2, 'new two'), record(3), record(4), record(3, 'repeat')]);
 
-      expect(host.json(filename)).toEqual([title(3), title(4), title(1, 'old one'), title(2, 'old two')]);
+      expect(host.json(filename)).toEqual([record(3), record(4), record(1, 'old one'), record(2, 'old two')]);
     });
 
     it('a single record replaces the cached one of its id and goes to the end', async () => {
-      const host = installHostFiles({ [filename]: file([title(1), title(2, 'old'), title(3), title(2, 'older')]) });
+      const host = installHostFiles({ [filename]: file([record(1), record(2, 'old'), record(3), record(2, 'older')]) });
 
-      await cacheOne(title(2, 'fresh'));
+      await cacheOne(record(2, 'fresh'));
 
-      expect(host.json(filename)).toEqual([title(1), title(3), title(2, 'fresh')]);
+      expect(host.json(filename)).toEqual([record(1), record(3), record(2, 'fresh')]);
     });
 
     it.each([
@@ -39,9 +39,9 @@ describe('title and user caches', () => {
       ['a file that is no list', { [filename]: '{"id": 1}' }],
     ])('with %s the cache starts from an empty list', async (__, files) => {
       const host = installHostFiles(files);
-      await cacheMany([title(5)]);
-      await cacheOne(title(6));
-      expect(host.json(filename)).toEqual([title(5), title(6)]);
+      await cacheMany([record(5)]);
+      await cacheOne(record(6));
+      expect(host.json(filename)).toEqual([record(5), record(6)]);
     });
 
     it.each([[undefined], [null], [{}]])('caching the empty record %j writes nothing', async (record) => {
@@ -51,10 +51,10 @@ describe('title and user caches', () => {
     });
 
     it('overlapping updates keep every record', async () => {
-      const host = installHostFiles({ [filename]: file([title(1)]) });
-      await Promise.all([cacheMany([title(2)]), cacheMany([title(3)]), cacheOne(title(1, 'fresh')), cacheMany([title(4)])]);
+      const host = installHostFiles({ [filename]: file([record(1)]) });
+      await Promise.all([cacheMany([record(2)]), cacheMany([record(3)]), cacheOne(record(1, 'fresh')), cacheMany([record(4)])]);
       expect(host.json(filename).map((r) => r.id).sort()).toEqual([1, 2, 3, 4]);
-      expect(host.json(filename).find((r) => r.id === 1)).toEqual(title(1, 'fresh'));
+      expect(host.json(filename).find((r) => r.id === 1)).toEqual(record(1, 'fresh'));
     });
 
     it('refuses a list that is not a list', async () => {
@@ -92,5 +92,55 @@ describe('title and user caches', () => {
   it('getCachedUser gives null when the file is missing', async () => {
     installHostFiles();
     await expect(getCachedUser('mira')).resolves.toBeNull();
+  });
+
+  // A record a page cannot show (a name or level that is an object) is never handed out; the
+  // service's answer takes its place in the file, and a list's next write leaves it out.
+  describe.each([
+    [
+      'titles',
+      'animes.json',
+      (id) => ({ id, titles: { russian: `Тайтл ${id}` } }),
+      (id) => ({ id, titles: { russian: { text: 'broken' } } }),
+      getCachedTitle,
+      2,
+      cacheTitle,
+      cacheTitles,
+    ],
+    [
+      'users',
+      'users.json',
+      (id) => ({ id, username: id, level: 1 }),
+      (id) => ({ id, username: id, level: { value: 1 } }),
+      getCachedUser,
+      'two',
+      cacheUser,
+      cacheUsers,
+    ],
+  ])('malformed %s in %s', (_, filename, good, broken, getCached, key, cacheOne, cacheMany) => {
+    const id = key;
+    const other = typeof key === 'number' ? 1 : 'one';
+    const third = typeof key === 'number' ? 3 : 'three';
+
+    it('are not found, and the fresh record replaces them', async () => {
+      const host = installHostFiles({ [filename]: file([good(other), broken(id)]) });
+      expect(await getCached(key)).toBeFalsy();
+
+      await cacheOne(good(id));
+      expect(host.json(filename)).toEqual([good(other), good(id)]);
+      expect(await getCached(key)).toEqual(good(id));
+    });
+
+    it('are dropped by a list, which adds the fresh record in their place', async () => {
+      const host = installHostFiles({ [filename]: file([broken(id), good(other), 'no record']) });
+      await cacheMany([good(id)]);
+      expect(host.json(filename)).toEqual([good(id), good(other)]);
+
+      const again = installHostFiles({ [filename]: file([broken(id), good(other)]) });
+      await cacheMany([good(other)]); // nothing new: the file is still written without the broken one
+      expect(again.json(filename)).toEqual([good(other)]);
+      await cacheMany([good(third), broken(third)]);
+      expect(again.json(filename).map((r) => r.id)).toEqual([third, other]);
+    });
   });
 });

@@ -9,9 +9,6 @@ export const initialCommonState = {
   currentEpisodes: undefined,
   currentEpisode: undefined,
   currentTranslation: undefined,
-  currentQualities: undefined,
-  currentQuality: undefined,
-  skips: undefined,
   playerMessage: undefined,
   homePageLists: [],
   userInfo: undefined,
@@ -38,9 +35,6 @@ const commonSlice = createSlice({
     setCurrentEpisodes: assign('currentEpisodes'),
     setCurrentEpisode: assign('currentEpisode'),
     setCurrentTranslation: assign('currentTranslation'),
-    setCurrentQualities: assign('currentQualities'),
-    setCurrentQuality: assign('currentQuality'),
-    setSkips: assign('skips'),
     setPlayerMessage: assign('playerMessage'),
     addHomeBlock(state, action) {
       const block = action.payload;
@@ -66,9 +60,6 @@ export const {
   setCurrentEpisodes,
   setCurrentEpisode,
   setCurrentTranslation,
-  setCurrentQualities,
-  setCurrentQuality,
-  setSkips,
   setPlayerMessage,
   addHomeBlock,
   setUserInfo,
@@ -76,3 +67,9 @@ export const {
 } = commonSlice.actions;
 
 export const commonReducer = commonSlice.reducer;
+
+/** The home page without page parameters: the title bar's home button, and the way back from a page that failed to draw. */
+export const goHome = () => (dispatch) => {
+  dispatch(setPage('index'));
+  dispatch(setPageProps(undefined));
+};

@@ -15,6 +15,7 @@ export class FakeHls {
     MEDIA_ATTACHED: 'hlsMediaAttached',
     MANIFEST_PARSED: 'hlsManifestParsed',
     FRAG_LOADING: 'hlsFragLoading',
+    FRAG_LOADED: 'hlsFragLoaded',
     ERROR: 'hlsError',
   };
 
@@ -46,6 +47,7 @@ export class FakeHls {
     this.config = config;
     this.media = null;
     this.url = undefined;
+    this.levels = []; // hls.js's levels: none until a playlist is parsed
     this.starts = []; // the configured start position at each loadSource
     this.destroyed = false;
     this.listeners = new Map();

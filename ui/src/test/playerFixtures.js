@@ -1,6 +1,8 @@
 // Records of the player's tests: a title with episodes and translations, stream lists
 // and the URLs the player asks for them.
 import { SOURCES_BASE_URL } from '../config.js';
+import { playerActions } from '../player/state/playerState.js';
+import { createPlayerStore } from '../player/state/playerStore.js';
 import { titleRecord } from './fakeApi.js';
 
 export const TITLE_ID = 5;
@@ -36,3 +38,15 @@ export const upload = (quality, name, extra = {}) => ({
 /** The URL of the service-upload request (the player's first lookup step). */
 export const uploadsUrl = (titleId, number, translationTitle, alt = '') =>
   `${SOURCES_BASE_URL}kodik/additional/${titleId}/${number}?translation=${encodeURIComponent(translationTitle)}&alt=${alt}`;
+
+/**
+ * A player page's store that plays `key` with its source list `list` arrived; with
+ * `attached`, the stream of the option the list starts with is on the element.
+ */
+export function playerWith({ key = [TITLE_ID, 2, 'AniDUB'], list = [], attached = true } = {}) {
+  const store = createPlayerStore({ volume: 75 });
+  store.dispatch(playerActions.keyChanged(key));
+  store.dispatch(playerActions.sourcesArrived(key, list));
+  if (attached) store.dispatch(playerActions.streamAttached(store.getState().choice));
+  return store;
+}

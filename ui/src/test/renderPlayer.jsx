@@ -33,6 +33,32 @@ export function report(video, { currentTime, duration, paused }) {
   });
 }
 
+/** Opens the settings menu's quality panel, as a person does. */
+function openQualityPanel(container) {
+  const open = container.querySelector('.video_obj_close');
+  if (open) fireEvent.click(open);
+  fireEvent.click(container.querySelector('.settings_button'));
+  fireEvent.click([...container.querySelectorAll('.video_obj_content .button')].find((e) => e.textContent.includes('Качество')));
+}
+
+/**
+ * What the quality panel offers: each entry as "1080p" with " *" when it is marked active,
+ * or null while a loader stands in for the options. The panel is closed again.
+ */
+export function offeredQualities(container) {
+  openQualityPanel(container);
+  const loading = container.querySelector('.video_obj_content .loader') !== null;
+  const entries = [...container.querySelectorAll('.qua_button')].map((e) => `${e.querySelector('p').textContent}${e.classList.contains('active') ? ' *' : ''}`);
+  fireEvent.click(container.querySelector('.video_obj_close'));
+  return loading ? null : entries;
+}
+
+/** Picks the `index`-th entry of the quality panel. */
+export function pickQuality(container, index) {
+  openQualityPanel(container);
+  fireEvent.click(container.querySelectorAll('.qua_button')[index]);
+}
+
 /** Releases a key in the window; returns whether its default action was prevented. */
 export function releaseKey(key) {
   const event = new KeyboardEvent('keyup', { key, bubbles: true, cancelable: true });

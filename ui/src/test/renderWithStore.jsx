@@ -1,6 +1,7 @@
 import { render } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { Provider } from 'react-redux';
+import { PlayerStoreContext } from '../player/state/playerStore.js';
 import { initialCommonState } from '../store/commonSlice.js';
 import { createAppStore } from '../store/store.js';
 
@@ -14,9 +15,10 @@ export function storeWith(common = {}, { extraMiddleware = [] } = {}) {
 
 /**
  * Renders `ui` inside a fresh store (in strict mode, as the app runs) whose `common`
- * fields start from `common`. `actions` records every dispatched action in order.
+ * fields start from `common`, and inside the player page's store `player` when given.
+ * `actions` records every dispatched action of the app's store in order.
  */
-export function renderWithStore(ui, { common = {} } = {}) {
+export function renderWithStore(ui, { common = {}, player } = {}) {
   const actions = [];
   const recorder = () => (next) => (action) => {
     actions.push(action);
@@ -25,7 +27,7 @@ export function renderWithStore(ui, { common = {} } = {}) {
   const store = storeWith(common, { extraMiddleware: [recorder] });
   const result = render(
     <StrictMode>
-      <Provider store={store}>{ui}</Provider>
+      <Provider store={store}>{player ? <PlayerStoreContext.Provider value={player}>{ui}</PlayerStoreContext.Provider> : ui}</Provider>
     </StrictMode>,
   );
   return { ...result, store, actions, state: () => store.getState().common.common };

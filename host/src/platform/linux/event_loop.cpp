@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/linux/main_loop_task.h"
 #include "platform/main_window.h"
 
 namespace velmora::platform {
@@ -24,14 +25,7 @@ bool init_toolkit(int* argc, char*** argv, const DesktopIdentity& identity) {
 
 void run_event_loop(const std::function<void()>& on_ready) {
   // The windows are created once the loop runs, as its first task.
-  auto* task = new std::function<void()>(on_ready);
-  g_idle_add_full(
-      G_PRIORITY_HIGH_IDLE,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  post_main_loop_task(on_ready, G_PRIORITY_HIGH_IDLE);
   gtk_main();
 }
 

@@ -1,5 +1,6 @@
-// The main window on GTK 3 with a WebKitGTK web view: asset scheme, page scripts,
-// the message handlers that carry command calls and cookies, and automation.
+// The main window on GTK 3 with a WebKitGTK web view: asset scheme, page scripts, the
+// message handlers that carry command calls and cookies, the navigation and download policy,
+// bringing a page back when its process ends, and automation.
 #include "platform/main_window.h"
 
 #include <gtk/gtk.h>
@@ -19,6 +20,7 @@
 #include "platform/linux/engine_settings.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/js_values.h"
+#include "platform/linux/navigation_guard.h"
 
 namespace velmora::platform {
 
@@ -115,6 +117,9 @@ class GtkMainWindow final : public MainWindow {
     // artifacts find it.
     if (config_.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     configure_view(settings);
+    guard_navigation(view_, context_.get(), own_origin());
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkMainWindow::on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkMainWindow::on_web_process_terminated), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -124,7 +129,10 @@ class GtkMainWindow final : public MainWindow {
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_resizable(window, TRUE);
     if (const auto icon = pixbuf_from_png(config_.icon_png)) gtk_window_set_icon(window, icon.get());
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));  // the window owns the view
+    // The view, and in its place, should the page keep failing, a plain message.
+    content_stack_ = gtk_stack_new();
+    gtk_stack_add_named(GTK_STACK(content_stack_), GTK_WIDGET(view_), "page");
+    gtk_container_add(GTK_CONTAINER(window_), content_stack_);  // the window owns the stack, the stack the view
     g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkMainWindow::on_state_changed), this);
     destroy_handler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&GtkMainWindow::on_destroy), this);
     gtk_widget_show_all(window_);
@@ -345,6 +353,47 @@ class GtkMainWindow final : public MainWindow {
     self->config_.on_message(self->caller(), call, std::move(respond));
   }
 
+  // A committed load means a new document in the main frame: the page before it is gone.
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    if (event == WEBKIT_LOAD_COMMITTED && self->config_.on_page_gone) self->config_.on_page_gone();
+  }
+
+  // The page's process ended without our asking: the page is loaded again (its session comes
+  // back from the cookies and the store), unless it keeps ending.
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer self_ptr) {
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    if (self->config_.on_page_gone) self->config_.on_page_gone();
+    if (self->config_.may_reload && self->config_.may_reload()) {
+      const char* uri = webkit_web_view_get_uri(view);
+      self->load(uri && origin_of(uri) == self->own_origin() ? std::string_view(uri) : self->config_.entry_url);
+      return;
+    }
+    self->show_page_failed();
+  }
+
+  void show_page_failed() {
+    if (!content_stack_ || gtk_stack_get_child_by_name(GTK_STACK(content_stack_), "failed")) return;
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
+    gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(box, GTK_ALIGN_CENTER);
+    GtkWidget* text = gtk_label_new(config_.page_failed_text.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
+    gtk_label_set_justify(GTK_LABEL(text), GTK_JUSTIFY_CENTER);
+    GtkWidget* close_button = gtk_button_new_with_label(config_.close_text.c_str());
+    gtk_widget_set_halign(close_button, GTK_ALIGN_CENTER);
+    g_signal_connect_swapped(close_button, "clicked",
+                             G_CALLBACK(+[](gpointer self) { static_cast<GtkMainWindow*>(self)->close(); }), this);
+    gtk_box_pack_start(GTK_BOX(box), text, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), close_button, FALSE, FALSE, 0);
+    gtk_widget_show_all(box);
+    gtk_stack_add_named(GTK_STACK(content_stack_), box, "failed");
+    gtk_stack_set_visible_child_name(GTK_STACK(content_stack_), "failed");
+    gtk_widget_grab_focus(close_button);
+  }
+
   static gboolean on_state_changed(GtkWidget*, GdkEventWindowState* event, gpointer self_ptr) {
     static_cast<GtkMainWindow*>(self_ptr)->state_ = event->new_window_state;
     return FALSE;
@@ -355,6 +404,7 @@ class GtkMainWindow final : public MainWindow {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
     self->window_ = nullptr;
     self->view_ = nullptr;
+    self->content_stack_ = nullptr;
     quit_event_loop();
   }
 
@@ -378,8 +428,9 @@ class GtkMainWindow final : public MainWindow {
   GObjectHandle<WebKitWebContext> context_;
   GObjectHandle<WebKitUserContentManager> content_;
   std::map<std::string, UserScriptHandle, std::less<>> replaceable_;
-  WebKitWebView* view_ = nullptr;  // owned by the window
-  GtkWidget* window_ = nullptr;    // owned by GTK until destroyed
+  WebKitWebView* view_ = nullptr;       // owned by the window
+  GtkWidget* content_stack_ = nullptr;  // owned by the window; holds the view
+  GtkWidget* window_ = nullptr;         // owned by GTK until destroyed
   gulong destroy_handler_ = 0;
   GdkWindowState state_{};
   // What pending command answers reach this window through; they outlive it harmlessly.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/linux/main_loop_task.h"
+
 namespace velmora::platform {
 
 bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& work) {
@@ -28,16 +30,7 @@ bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void(
 
 std::int64_t process_id() { return static_cast<std::int64_t>(::getpid()); }
 
-void post_to_main(std::function<void()> task) {
-  auto* boxed = new std::function<void()>(std::move(task));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+void post_to_main(std::function<void()> task) { post_main_loop_task(std::move(task), G_PRIORITY_DEFAULT); }
 
 UserFolders user_folders(std::string_view identifier) {
   const std::filesystem::path data = std::filesystem::path(g_get_user_data_dir()) / identifier;

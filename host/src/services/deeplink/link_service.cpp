@@ -37,7 +37,7 @@ bridge::json LinkService::current() const {
 bridge::Service deep_link_service(std::shared_ptr<LinkService> links,
                                   std::shared_ptr<platform::SchemeRegistrar> registrar,
                                   std::vector<std::string> own_arguments) {
-  bridge::Service service{"deep-link", {}, {}, {}};
+  bridge::Service service{"deep-link", {}, {}, {}, {}};
   // Runs before any page exists: the UI sees a starting link only through get_current.
   service.start_hook = [links, own_arguments]() -> Result<void> {
     links->check_link_arguments(own_arguments);

@@ -29,7 +29,7 @@ bool scope_allows(const bridge::Scope* scope, std::string_view value, bool star_
 }
 
 bridge::Service opener_service(OpenerDeps deps) {
-  bridge::Service service{"opener", {}, {}, {link_interception_script()}};
+  bridge::Service service{"opener", {}, {}, {link_interception_script()}, {}};
 
   bridge::add_command(service.commands, "open_url", {"url", "with"},
                       [deps](const std::string& url, const std::optional<std::string>& with) -> Result<void> {

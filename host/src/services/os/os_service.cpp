@@ -48,7 +48,7 @@ std::string os_info_script(const platform::OsFacts& facts) {
 }
 
 bridge::Service os_service(platform::OsFacts facts, std::function<std::optional<std::string>()> locale) {
-  bridge::Service service{"os", {}, {}, {os_info_script(facts)}};
+  bridge::Service service{"os", {}, {}, {os_info_script(facts)}, {}};
   auto answer = [&](const char* command, std::string value) {
     bridge::add_command(service.commands, command, [value] { return value; });
   };

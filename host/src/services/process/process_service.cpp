@@ -7,7 +7,7 @@
 namespace velmora::services {
 
 bridge::Service process_service(ProcessControl control) {
-  bridge::Service service{"process", {}, {}, {}};
+  bridge::Service service{"process", {}, {}, {}, {}};
   bridge::add_command(service.commands, "exit", {"code"}, [control](std::int32_t code) {
     if (control.before_exit) control.before_exit();
     control.exit(code);

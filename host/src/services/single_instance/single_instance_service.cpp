@@ -17,7 +17,7 @@ void on_second_instance(deeplink::LinkService& links, const std::vector<std::str
 }
 
 bridge::Service single_instance_service(Deps deps) {
-  bridge::Service service{"single-instance", {}, {}, {}};
+  bridge::Service service{"single-instance", {}, {}, {}, {}};
   // Held as long as the service is registered: the lock and the hand-over channel.
   auto guard = std::make_shared<std::unique_ptr<platform::InstanceGuard>>();
   service.start_hook = [deps = std::move(deps), guard]() -> Result<void> {

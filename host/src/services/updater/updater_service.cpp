@@ -215,7 +215,7 @@ class Updater : public std::enable_shared_from_this<Updater> {
 
 bridge::Service updater_service(UpdaterDeps deps) {
   auto updater = std::make_shared<Updater>(std::move(deps));
-  bridge::Service service{"updater", {}, [updater] { return updater->start(); }, {}};
+  bridge::Service service{"updater", {}, [updater] { return updater->start(); }, {}, {}};
   bridge::add_command(service.commands, "check", {"headers", "timeout", "proxy", "target"},
                       [updater](HeadersArg headers, TimeoutArg timeout, ProxyArg proxy,
                                 std::optional<std::string> target, Respond respond) {

@@ -14,6 +14,15 @@ using bridge::json;
 namespace {
 // What a send on a connection that failed answers, as it would on the closed connection.
 const std::string kClosedConnection = "Trying to work with closed connection";
+// What ends the connections of a page that has unloaded, as a browser ends its own.
+constexpr std::uint16_t kGoingAway = 1001;
+
+void say_going_away(SocketLink& link) {
+  OutgoingFrame frame;
+  frame.kind = FrameKind::close;
+  frame.close = CloseInfo{kGoingAway, ""};
+  link.send(std::move(frame), [](Result<void>) {});
+}
 }  // namespace
 
 std::string too_many_connections(std::size_t limit) {
@@ -81,14 +90,20 @@ void SocketHub::connect(const std::string& url, std::uint32_t channel_id, Socket
   if (!id) return respond(Failure{too_many_connections(limits_.open_connections)});
   auto channel =
       std::make_shared<bridge::ChannelOutbox>(std::make_shared<bridge::Channel>(channel_id, page_), post_to_main_);
-  open_link(runtime_.context(), tls, std::move(*target), std::move(options), limits_.link,
-            [self = shared_from_this(), id = *id, channel, respond = std::move(respond)](OpenResult result) mutable {
-              self->on_open(id, std::move(channel), std::move(result), std::move(respond));
-            });
+  std::uint64_t page = 0;
+  {
+    std::lock_guard guard(mutex_);
+    page = released_pages_;
+  }
+  open_link(
+      runtime_.context(), tls, std::move(*target), std::move(options), limits_.link,
+      [self = shared_from_this(), id = *id, page, channel, respond = std::move(respond)](OpenResult result) mutable {
+        self->on_open(id, page, std::move(channel), std::move(result), std::move(respond));
+      });
 }
 
-void SocketHub::on_open(std::uint32_t id, std::shared_ptr<bridge::ChannelOutbox> channel, OpenResult result,
-                        bridge::Respond respond) {
+void SocketHub::on_open(std::uint32_t id, std::uint64_t page, std::shared_ptr<bridge::ChannelOutbox> channel,
+                        OpenResult result, bridge::Respond respond) {
   if (!result) {
     forget_connecting(id);
     return answer(std::move(respond), result.failure());
@@ -96,13 +111,33 @@ void SocketHub::on_open(std::uint32_t id, std::shared_ptr<bridge::ChannelOutbox>
   auto link = std::move(*result);
   // Entered before the answer, and read only after it, so that the page holds the id before
   // the first message and a send right after "connect" finds the connection.
+  bool page_gone = false;
   {
     std::lock_guard guard(mutex_);
     connecting_.erase(id);
-    table_[id] = link;
+    page_gone = page != released_pages_;
+    if (!page_gone) table_[id] = link;
+  }
+  if (page_gone) {
+    say_going_away(*link);
+    link->start_reading(reader_events(id, std::move(channel)));  // reads the server's answer to the close
+    return answer(std::move(respond), Failure{"the page that opened the connection has unloaded"});
   }
   answer(std::move(respond), json(id));
   link->start_reading(reader_events(id, std::move(channel)));
+}
+
+void SocketHub::release_page() {
+  std::map<std::uint32_t, std::shared_ptr<SocketLink>> open;
+  {
+    std::lock_guard guard(mutex_);
+    ++released_pages_;
+    open.swap(table_);
+    connecting_.clear();  // each ends in on_open
+    failed_.clear();
+    failed_order_.clear();
+  }
+  for (const auto& [id, link] : open) say_going_away(*link);
 }
 
 void SocketHub::retire(std::uint32_t id) {

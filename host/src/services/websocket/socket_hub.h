@@ -51,13 +51,17 @@ class SocketHub : public std::enable_shared_from_this<SocketHub> {
   // Connecting and open connections.
   std::size_t open_count();
 
+  // The page has unloaded: its open connections end with the close code "going away" and
+  // forget their channels, and one still being opened is ended as soon as it opens.
+  void release_page();
+
  private:
   // A fresh id counted as connecting, or nullopt when the page holds as many as it may.
   std::optional<std::uint32_t> reserve_id();
   void forget_connecting(std::uint32_t id);
   // Made once, at the first wss connection.
   Result<boost::asio::ssl::context*> tls_context();
-  void on_open(std::uint32_t id, std::shared_ptr<bridge::ChannelOutbox> channel, OpenResult result,
+  void on_open(std::uint32_t id, std::uint64_t page, std::shared_ptr<bridge::ChannelOutbox> channel, OpenResult result,
                bridge::Respond respond);
   // What the reader yields goes to the page through `channel`: what arrives while the main
   // thread is busy reaches the page in one delivery.
@@ -82,6 +86,7 @@ class SocketHub : public std::enable_shared_from_this<SocketHub> {
   std::map<std::uint32_t, std::shared_ptr<SocketLink>> table_;  // open connections
   std::map<std::uint32_t, std::string> failed_;                 // id -> what a send answers
   std::deque<std::uint32_t> failed_order_;                      // oldest first
+  std::uint64_t released_pages_ = 0;                            // a connection opened before the latest release ends
 };
 
 }  // namespace velmora::services::websocket

@@ -9,7 +9,7 @@ using websocket::OutgoingFrame;
 using websocket::SocketOptions;
 
 bridge::Service websocket_service(std::shared_ptr<websocket::SocketHub> hub) {
-  bridge::Service service{"websocket", {}, {}, {}};
+  bridge::Service service{"websocket", {}, {}, {}, [hub] { hub->release_page(); }};
   bridge::add_command(
       service.commands, "connect", {"url", "onMessage", "config"},
       [hub](const std::string& url, bridge::ChannelId channel, SocketOptions options, bridge::Respond respond) {

@@ -23,7 +23,7 @@ json size_json(platform::Size size) { return json{{"width", size.width}, {"heigh
 }  // namespace
 
 bridge::Service window_service(std::string own_label, Finder find) {
-  bridge::Service service{"window", {}, {}, {std::string(embedded::drag_region_js)}};
+  bridge::Service service{"window", {}, {}, {std::string(embedded::drag_region_js)}, {}};
   auto window = [own_label, find](const std::optional<std::string>& label) -> Result<WindowControls*> {
     const std::string name = label.value_or(own_label);
     if (WindowControls* found = find(name)) return found;

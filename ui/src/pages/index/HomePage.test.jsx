@@ -105,6 +105,19 @@ describe('HomePage', () => {
     expect(container.querySelector('.connection-message')).toBeNull();
   });
 
+  it('leaves out cached titles a card cannot show; the answer then replaces the list', async () => {
+    const broken = titleRecord(2, { titles: { russian: { text: 'Тайтл 2' } } });
+    installHostFiles({ 'home_1.json': file([titleRecord(1), broken, 'no title', titleRecord(3)]) });
+    const held = deferred();
+    answerRequests(Object.fromEntries(PATHS.map((p, i) => [p, i === 1 ? held.promise : []])));
+
+    const { container } = renderWithStore(<HomePage />);
+
+    await waitFor(() => expect(lists(container)[1]).toEqual({ heading: HEADINGS[1], busy: true, cards: [1, 3] }));
+    held.resolve(titles(2, 1));
+    await waitFor(() => expect(lists(container)[1]).toEqual({ heading: HEADINGS[1], busy: false, cards: [2] }));
+  });
+
   // Either way of not reaching the service: no answer at all, or a 5xx.
   it.each([
     ['no answer', () => new Error('connect ECONNREFUSED')],

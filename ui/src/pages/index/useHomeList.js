@@ -4,6 +4,7 @@ import { fetchHomeList } from '../../api/catalogue.js';
 import { useRequest } from '../../api/useRequest.js';
 import { cacheTitles } from '../../persist/caches.js';
 import { loadJson, saveJson } from '../../persist/jsonFiles.js';
+import { isTitleRecord } from '../../persist/recordShapes.js';
 import { addHomeBlock } from '../../store/commonSlice.js';
 
 /**
@@ -26,8 +27,10 @@ export function useHomeList({ number, heading, cacheFile }) {
       return; // no cache yet: the list starts empty (loadJson has logged why)
     }
     if (signal.aborted) return;
-    if (Array.isArray(cached)) show(cached);
-    else console.error(`${cacheFile} holds no list; ignored`);
+    if (!Array.isArray(cached)) return console.error(`${cacheFile} holds no list; ignored`);
+    const usable = cached.filter(isTitleRecord);
+    if (usable.length !== cached.length) console.error(`${cacheFile}: ${cached.length - usable.length} malformed title(s) left out`);
+    show(usable);
   });
 
   const fresh = useRequest(cache.busy ? null : number, async (signal) => {

@@ -9,6 +9,9 @@ import { useEmbeddedPlayerProgress } from './useEmbeddedPlayerProgress.js';
 
 // The title bar keeps its row above the frame unless the window is in full screen.
 const TITLE_BAR_HEIGHT = 28;
+// The outside player runs its scripts in its own origin and may go full screen, but may not
+// navigate the window, open windows or start downloads.
+const FRAME_SANDBOX = 'allow-scripts allow-same-origin';
 
 /**
  * Page "player-kodik": the current title in the outside service's web player, embedded in
@@ -40,6 +43,7 @@ export function ExternalPlayerPage() {
           style={layer}
           allow="autoplay; fullscreen"
           allowFullScreen
+          sandbox={FRAME_SANDBOX}
         />
       )}
       <div className="iframe_player_overlay" style={layer}>

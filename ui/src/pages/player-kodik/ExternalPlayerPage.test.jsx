@@ -54,6 +54,8 @@ describe('ExternalPlayerPage frame', () => {
     expect(page.api.paths()).toEqual([linkUrl(5)]);
     expect(page.frame().getAttribute('src')).toBe(LINK);
     expect(page.frame().hasAttribute('allowfullscreen')).toBe(true);
+    // Its scripts run in its own origin; it may not navigate the window, open windows or save files.
+    expect(page.frame().getAttribute('sandbox').split(' ').sort()).toEqual(['allow-same-origin', 'allow-scripts']);
     for (const layer of [page.frame(), page.overlay()]) {
       expect(layer.style.top).toBe('28px');
       expect(layer.style.height).toBe('calc(100vh - 28px)');

@@ -1,5 +1,5 @@
-import { useCallback, useRef, useState } from 'react';
-import { useDispatch, useSelector } from 'react-redux';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useDispatch } from 'react-redux';
 import { AlertLine } from '../../player/alerts/AlertLine.jsx';
 import { findNextEpisode } from '../../player/controls/nextEpisode.js';
 import { Footer } from '../../player/controls/Footer.jsx';
@@ -12,6 +12,7 @@ import { useMediaSession } from '../../player/mediaSession/useMediaSession.js';
 import { useControlsFade } from '../../player/playback/useControlsFade.js';
 import { usePlayback } from '../../player/playback/usePlayback.js';
 import { PremiumDialog } from '../../player/premium/PremiumDialog.jsx';
+import { useWatchingPresence } from '../../player/presence/useWatchingPresence.js';
 import { useWatchReports } from '../../player/progress/useWatchReports.js';
 import { SettingsMenu } from '../../player/settingsMenu/SettingsMenu.jsx';
 import { ManualSkipButton } from '../../player/skips/ManualSkipButton.jsx';
@@ -19,47 +20,55 @@ import { SkipModule } from '../../player/skips/SkipModule.jsx';
 import { SkipHighlights, skipHoverText } from '../../player/skips/timelineMarks.jsx';
 import { useSkipList } from '../../player/skips/useSkipList.js';
 import { useEpisodeEntry } from '../../player/sources/useEpisodeEntry.js';
-import { useEpisodeSources, useStreamKey } from '../../player/sources/useEpisodeSources.js';
+import { useEpisodeSources } from '../../player/sources/useEpisodeSources.js';
+import { useTitleSelection } from '../../player/sources/useTitleSelection.js';
+import { currentSkips, isWaiting } from '../../player/state/playerState.js';
+import { createPlayerStore, exposePlayerForAutomation, PlayerStoreContext, usePlayerState } from '../../player/state/playerStore.js';
+import { useStreamKey } from '../../player/state/streamKey.js';
+import { storedVolume } from '../../shared/userSettings.js';
 import { Loader } from '../../shell/Loader/Loader.jsx';
 import { setCurrentEpisode } from '../../store/commonSlice.js';
-import {
-  selectCurrentAnime,
-  selectCurrentEpisode,
-  selectCurrentEpisodes,
-  selectCurrentTranslation,
-} from '../../store/selectors.js';
 import '../../player/player.css';
 
-const isNumber = (value) => typeof value === 'number' && !Number.isNaN(value);
+const whole = (state) => state;
 
 /**
  * Page "player": one episode of the current title in one translation and quality, in the
  * whole window. The root hands it `wsRef`, the events socket, for the progress reports.
  *
- * `streamKey` ([title id, episode number, translation title]) is what plays; `playback`
- * holds position, duration, paused and buffering with their latest-value refs and the
- * seek, play and pause operations that companions of the page take. The stream loader's
- * `playingKey` names the key of the stream on the element, which differs from `streamKey`
- * while a new list is being looked up.
+ * The page's state lives in one store per visit (player/state/): what plays (the key of
+ * the store's title, episode and translation), the server's lists for that key, the
+ * stream on the element with the key it was loaded for, and the element's reports. The
+ * store's `common` slice keeps the title, episode and translation, which outlive the visit.
  */
 export function PlayerPage({ wsRef }) {
+  const [store] = useState(() => createPlayerStore({ volume: storedVolume() }));
+  useEffect(() => exposePlayerForAutomation(store), [store]);
+  return (
+    <PlayerStoreContext.Provider value={store}>
+      <PlayerView store={store} wsRef={wsRef} />
+    </PlayerStoreContext.Provider>
+  );
+}
+
+function PlayerView({ store, wsRef }) {
   const dispatch = useDispatch();
   const videoRef = useRef(null);
-  const anime = useSelector(selectCurrentAnime);
-  const episodes = useSelector(selectCurrentEpisodes);
-  const episode = useSelector(selectCurrentEpisode);
-  const translation = useSelector(selectCurrentTranslation);
+  const { anime, episodes, episode, translation } = useTitleSelection();
   const [settingsMenuState, setSettingsMenuState] = useState('');
+  const state = usePlayerState(whole);
+  const { position, duration, paused, buffering } = state;
 
-  const playback = usePlayback(videoRef);
-  const { position, duration, paused, buffering, positionRef, durationRef, pausedRef, seek, play, pause, togglePlay, setVolume } = playback;
-  const { uiOpacity, show, startFade } = useControlsFade(pausedRef);
-  const { loadStream, cancelPendingLoad, playingKey } = useStreamLoader(videoRef, { ...playback, startFade });
-  const entryDone = useEpisodeEntry();
-  const streamKey = useStreamKey(entryDone);
-  useEpisodeSources(streamKey, { seek, loadStream, cancelPendingLoad });
-  const skips = useSkipList(streamKey);
-  useWatchReports({ wsRef, playingKey, positionRef, durationRef });
+  const playback = usePlayback(store, videoRef);
+  const { seek, play, pause, togglePlay, setVolume, setSpeed } = playback;
+  const isPaused = useCallback(() => store.getState().paused, [store]);
+  const { uiOpacity, show, startFade } = useControlsFade(isPaused);
+  const key = useStreamKey(useEpisodeEntry());
+  useStreamLoader(store, key, { videoRef, play, setVolume, startFade });
+  useEpisodeSources(store, key);
+  useSkipList(store, key);
+  useWatchReports(store, wsRef);
+  useWatchingPresence();
 
   const { fullscreenRef, toggle: toggleFullScreen } = useFullScreen();
   const playOrPause = useCallback(() => {
@@ -69,8 +78,8 @@ export function PlayerPage({ wsRef }) {
   const nextEpisode = findNextEpisode(episodes, episode, translation);
 
   const latest = {
-    position: () => positionRef.current,
-    duration: () => durationRef.current,
+    position: () => store.getState().position,
+    duration: () => store.getState().duration,
     fullscreen: () => fullscreenRef.current,
   };
   usePlayerKeys({ ...latest, show, toggleFullScreen, togglePlay: playOrPause, seek, setVolume });
@@ -80,14 +89,16 @@ export function PlayerPage({ wsRef }) {
     nextEpisode,
     player: { ...latest, play, pause, seek, next: () => nextEpisode && dispatch(setCurrentEpisode(nextEpisode)) },
   });
+  // The skip module's countdown reads the paused flag of the moment.
+  const pausedRef = useMemo(() => ({ get current() { return store.getState().paused; } }), [store]);
 
   const toggleMenu = (panel) => setSettingsMenuState((open) => (open ? '' : panel));
-  const spinning = !isNumber(duration) || duration === 0 || !isNumber(position) || buffering;
+  const skips = currentSkips(state);
 
   return (
     <div className="video_container page-player" onMouseMove={show} onFocus={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
       <video className="video_container_video" ref={videoRef} autoPlay />
-      <div className="video_container_loader_space">{spinning && <Loader size={23} color="#eee" />}</div>
+      <div className="video_container_loader_space">{isWaiting(state) && <Loader size={23} color="#eee" />}</div>
       <SkipModule
         uiOpacity={uiOpacity}
         skips={skips}
@@ -104,13 +115,13 @@ export function PlayerPage({ wsRef }) {
         settingsMenuState={settingsMenuState}
         setSettingsMenuState={setSettingsMenuState}
         uiOpacity={uiOpacity}
-        speed={playback.speed}
-        setSpeed={playback.setSpeed}
+        speed={state.speed}
+        setSpeed={setSpeed}
       />
       <div className="video_container_space" style={{ opacity: uiOpacity }}>
         <PlayArea position={position} duration={duration} buffering={buffering} paused={paused} togglePlay={playOrPause} seek={seek} />
         <Footer
-          playback={playback}
+          playback={{ ...state, setVolume, seek }}
           toggleMenu={toggleMenu}
           toggleFullScreen={toggleFullScreen}
           togglePictureInPicture={() => togglePictureInPicture(videoRef.current)}

@@ -1,6 +1,7 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { setCurrentTranslation } from '../../store/commonSlice.js';
+import { setCurrentEpisode, setCurrentTranslation } from '../../store/commonSlice.js';
+import { deferred } from '../../test/deferred.js';
 import { FakeHls, stubMediaElement } from '../../test/fakeHls.js';
 import { ANIDUB, STUDIO, TITLE_ID, episodes, upload, uploadsUrl } from '../../test/playerFixtures.js';
 import { engineUrls, openPlayer, report } from '../../test/renderPlayer.jsx';
@@ -25,7 +26,8 @@ async function playerAt(time, skips = [OPENING, ENDING, STUDIO_OPENING]) {
     },
   });
   await waitFor(() => expect(engineUrls()).toHaveLength(1));
-  await waitFor(() => expect(view.state().skips).not.toBeUndefined());
+  await waitFor(() => expect(view.api.paths()).toContain(SKIPS_URL));
+  await act(async () => {});
   report(view.video, { currentTime: time, duration: DURATION, paused: true });
   return view;
 }
@@ -63,7 +65,7 @@ describe('PlayerPage skips', () => {
 
   it('a change of translation brings that translation\'s intervals', async () => {
     localStorage.setItem('skips_category', 'all');
-    const { container, store, api } = await playerAt(10);
+    const { container, store, api, video } = await playerAt(10);
     expect(highlights(container)).toEqual([
       [at(85), at(90)],
       [at(1300), at(90)],
@@ -71,8 +73,40 @@ describe('PlayerPage skips', () => {
     act(() => {
       store.dispatch(setCurrentTranslation(STUDIO));
     });
+    await waitFor(() => expect(engineUrls()).toHaveLength(2));
+    report(video, { currentTime: 10, duration: DURATION, paused: true });
     await waitFor(() => expect(highlights(container)).toEqual([[at(60), at(90)]]));
     expect(api.paths().filter((path) => path === SKIPS_URL)).toHaveLength(2);
+  });
+
+  it('a change of episode takes the previous intervals off at once: none drawn or offered while the new ones are on their way', async () => {
+    const held = deferred();
+    const view = openPlayer({
+      common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
+      answers: {
+        [uploadsUrl(TITLE_ID, 1, 'AniDUB')]: [upload(1080, 'e1')],
+        [uploadsUrl(TITLE_ID, 2, 'AniDUB')]: [upload(1080, 'e2')],
+        [SKIPS_URL]: [OPENING],
+        [`skips/find/${TITLE_ID}/2`]: held.promise,
+      },
+    });
+    const { container, store, video } = view;
+    await waitFor(() => expect(engineUrls()).toHaveLength(1));
+    report(video, { currentTime: 50, duration: DURATION, paused: false });
+    await waitFor(() => expect(highlights(container)).toEqual([[at(85), at(90)]]));
+
+    act(() => {
+      store.dispatch(setCurrentEpisode(list[1]));
+    });
+    expect(highlights(container)).toEqual([]);
+    // Episode 2's own stream plays past where episode 1's opening was: nothing is offered.
+    await waitFor(() => expect(engineUrls()).toHaveLength(2));
+    report(video, { currentTime: 84, duration: DURATION, paused: false });
+    expect(highlights(container)).toEqual([]);
+    expect(module(container).style.display).toBe('none');
+
+    await act(async () => held.resolve([{ ...OPENING, id: 41, from: 300, to: 390 }]));
+    await waitFor(() => expect(highlights(container)).toEqual([[at(300), at(90)]]));
   });
 
   it('offers the interval the position comes near, between the spinner and the alert line, and skips it', async () => {

@@ -4,7 +4,7 @@ import { setCurrentEpisode, setCurrentTranslation } from '../../store/commonSlic
 import { deferred } from '../../test/deferred.js';
 import { FakeHls, stubMediaElement } from '../../test/fakeHls.js';
 import { ANIDUB, STUDIO, SUBS, TITLE_ID, episode, episodes, upload, uploadsUrl } from '../../test/playerFixtures.js';
-import { engineUrls, openPlayer, report } from '../../test/renderPlayer.jsx';
+import { engineUrls, offeredQualities, openPlayer, pickQuality, report } from '../../test/renderPlayer.jsx';
 
 vi.mock('hls.js', async () => ({ default: (await import('../../test/fakeHls.js')).FakeHls }));
 
@@ -29,7 +29,7 @@ beforeEach(() => {
 
 describe('PlayerPage entry', () => {
   it('without this title\'s episodes: fetches them and plays the first episode in its default translation, best quality first', async () => {
-    const { state, api, host, video } = openPlayer({ answers: { [EPISODES]: list, ...streams(1) } });
+    const { state, api, host, video, container } = openPlayer({ answers: { [EPISODES]: list, ...streams(1) } });
 
     await waitFor(() => expect(engineUrls()).toEqual([src1080(1)]));
     expect(lookups(api.paths())).toEqual([EPISODES, uploadsUrl(TITLE_ID, 1, 'AniDUB')]);
@@ -37,8 +37,7 @@ describe('PlayerPage entry', () => {
     expect(state().currentEpisode).toEqual(list[0]);
     // Episode 1 lists the studio, then AniDUB: the preferred AniDUB is the default.
     expect(state().currentTranslation).toEqual(ANIDUB);
-    expect(state().currentQualities.map((q) => q.quality)).toEqual([1080, 720]);
-    expect(state().currentQuality).toBe(state().currentQualities[0]);
+    expect(offeredQualities(container)).toEqual(['1080p *', '720p']);
     expect(FakeHls.instances[0].attachMedia).toHaveBeenCalledWith(video);
     expect(video.volume).toBe(0.75);
     expect(media.play).toHaveBeenCalled();
@@ -114,41 +113,43 @@ describe('PlayerPage entry', () => {
 describe('PlayerPage sources', () => {
   it('resumes at the saved time when the list arrives, and again after a change of translation', async () => {
     const later = deferred();
-    const { video, store, state } = openPlayer({
+    const { store, state, container } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB, pageProps: { id: TITLE_ID, watch_save: { animeId: String(TITLE_ID), episode: '2', time: '600' } } },
       answers: { ...streams(2), [uploadsUrl(TITLE_ID, 2, 'Субтитры')]: later.promise },
     });
     await waitFor(() => expect(engineUrls()).toEqual([src1080(2)]));
-    await waitFor(() => expect(video.currentTime).toBe(600));
+    const [hls] = FakeHls.instances;
+    expect(hls.starts).toEqual([600]);
+    expect(container.querySelector('.time_time').textContent).toBe('10:00/59:59');
 
     act(() => {
       store.dispatch(setCurrentTranslation(SUBS));
     });
-    // A new source load starts from 0 and says so.
-    expect(video.currentTime).toBe(0);
+    // A new source load takes the old stream off and says so.
+    expect(hls.media).toBeNull();
     expect(state().playerMessage).toBe('Загрузка...');
     later.resolve([upload(1080, 'subs')]);
     await waitFor(() => expect(engineUrls()).toEqual([src1080(2), upload(1080, 'subs').src]));
-    await waitFor(() => expect(video.currentTime).toBe(600));
+    expect(hls.starts).toEqual([600, 600]);
   });
 
   it('does not resume an episode other than the saved one', async () => {
-    const { video, store } = openPlayer({
+    const { store } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB, pageProps: { id: TITLE_ID, watch_save: { animeId: TITLE_ID, episode: 1, time: 300 } } },
       answers: { ...streams(1), ...streams(2) },
     });
-    await waitFor(() => expect(video.currentTime).toBe(300));
+    await waitFor(() => expect(engineUrls()).toHaveLength(1));
     act(() => {
       store.dispatch(setCurrentEpisode(list[1]));
     });
     await waitFor(() => expect(engineUrls()).toHaveLength(2));
-    await act(async () => {});
-    expect(video.currentTime).toBe(0);
+    // -1: the engine's own beginning.
+    expect(FakeHls.instances[0].starts).toEqual([300, -1]);
   });
 
   it('a list for the previous episode that answers last is never played', async () => {
     const first = deferred();
-    const { store, state, api } = openPlayer({
+    const { store, api, container } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
       answers: { [uploadsUrl(TITLE_ID, 1, 'AniDUB')]: first.promise, ...streams(2) },
     });
@@ -162,25 +163,50 @@ describe('PlayerPage sources', () => {
     await act(async () => {});
 
     expect(engineUrls()).toEqual([src1080(2)]);
-    expect(state().currentQualities.map((q) => q.src)).toEqual([src1080(2), upload(720, 'e2-AniDUB').src]);
+    expect(offeredQualities(container)).toEqual(['1080p *', '720p']);
     expect(lookups(api.aborted)).toEqual([uploadsUrl(TITLE_ID, 1, 'AniDUB')]);
     // The superseded lookup went no further than its first step.
     expect(lookups(api.paths())).toEqual([uploadsUrl(TITLE_ID, 1, 'AniDUB'), uploadsUrl(TITLE_ID, 2, 'AniDUB')]);
   });
 
+  it('switching episodes while the new list is on its way: the old stream goes off, the panel offers none of its options, then the new list plays', async () => {
+    const held = deferred();
+    const { store, container, state } = openPlayer({
+      common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
+      answers: { ...streams(1), [uploadsUrl(TITLE_ID, 2, 'AniDUB')]: held.promise },
+    });
+    await waitFor(() => expect(engineUrls()).toEqual([src1080(1)]));
+    const [hls] = FakeHls.instances;
+    expect(offeredQualities(container)).toEqual(['1080p *', '720p']);
+
+    act(() => {
+      store.dispatch(setCurrentEpisode(list[1]));
+    });
+    expect(hls.media).toBeNull();
+    expect(offeredQualities(container)).toBeNull();
+    expect(container.querySelector('.video_container_loader_space .loader')).not.toBeNull();
+    expect(container.querySelector('.settings_button_quality_text')).toBeNull();
+    expect(state().playerMessage).toBe('Загрузка...');
+
+    await act(async () => held.resolve([upload(480, 'e2')]));
+    await waitFor(() => expect(engineUrls()).toEqual([src1080(1), upload(480, 'e2').src]));
+    expect(offeredQualities(container)).toEqual(['480p *']);
+  });
+
   it.each([
-    ['an empty list', [], NOT_FOUND],
-    ['an empty URL', [{ quality: 1080, src: '', srcName: 'velmora' }], NOT_FOUND],
-    ['"only_sub"', [{ quality: 1080, src: 'only_sub', srcName: 'velmora' }], PREMIUM_ONLY],
-    ['"only_auth"', [{ quality: 1080, src: 'only_auth', srcName: 'velmora' }], 'Видеоматериал доступен только для зарегистрированных пользователей.'],
-  ])('%s shows its message and loads nothing', async (_, answer, message) => {
-    const { state, video } = openPlayer({
+    ['an empty list', [], NOT_FOUND, []],
+    ['an empty URL', [{ quality: 1080, src: '', srcName: 'velmora' }], NOT_FOUND, ['1080p *']],
+    ['"only_sub"', [{ quality: 1080, src: 'only_sub', srcName: 'velmora' }], PREMIUM_ONLY, ['1080p *']],
+    ['"only_auth"', [{ quality: 1080, src: 'only_auth', srcName: 'velmora' }], 'Видеоматериал доступен только для зарегистрированных пользователей.', ['1080p *']],
+  ])('%s shows its message, offers the list and loads nothing', async (_, answer, message, offered) => {
+    const { state, video, container } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
       answers: { [uploadsUrl(TITLE_ID, 1, 'AniDUB')]: answer },
     });
     await waitFor(() => expect(state().playerMessage).toBe(message));
-    expect(state().currentQualities.map((q) => q.src)).toEqual(answer.map((a) => a.src));
-    expect(state().currentQuality?.src).toBe(answer[0]?.src);
+    expect(offeredQualities(container)).toEqual(offered);
+    // Nothing to wait for: the message says why nothing plays.
+    expect(container.querySelector('.video_container_loader_space .loader')).toBeNull();
     expect(FakeHls.instances).toEqual([]);
     expect(media.play).not.toHaveBeenCalled();
     expect(video.volume).toBe(1);
@@ -231,24 +257,57 @@ describe('PlayerPage sources', () => {
     await waitFor(() => expect(engineUrls()).toEqual([upload(1080, 'ok').src, upload(480, 'ok').src]));
   });
 
-  it('a picked quality loads its stream once; picking the current one loads nothing', async () => {
-    const { state } = openPlayer({
+  it('a picked quality loads its stream once, from where the episode is; picking the current one or its twin loads nothing', async () => {
+    const twin = { ...upload(1080, 'e1-AniDUB'), uploader: 'tsubaki' };
+    const { video, container } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
-      answers: streams(1),
+      answers: { [uploadsUrl(TITLE_ID, 1, 'AniDUB')]: [upload(1080, 'e1-AniDUB'), twin, upload(720, 'e1-AniDUB')] },
     });
     await waitFor(() => expect(engineUrls()).toEqual([src1080(1)]));
-    fireEvent.click(screen.getByText('settings'));
-    fireEvent.click(screen.getByText('Качество'));
-    fireEvent.click(screen.getByText('720p'));
-    await waitFor(() => expect(engineUrls()).toEqual([src1080(1), upload(720, 'e1-AniDUB').src]));
-    expect(state().currentQuality.quality).toBe(720);
+    report(video, { currentTime: 179.4, duration: 1420, paused: false });
+    expect(offeredQualities(container)).toEqual(['1080p *', '1080p *', '720p']);
 
-    fireEvent.click(screen.getByText('settings'));
-    fireEvent.click(screen.getByText('Качество'));
-    fireEvent.click(screen.getByText('720p'));
+    pickQuality(container, 1);
+    await act(async () => {});
+    expect(engineUrls()).toEqual([src1080(1)]);
+
+    pickQuality(container, 2);
+    await waitFor(() => expect(engineUrls()).toEqual([src1080(1), upload(720, 'e1-AniDUB').src]));
+    expect(FakeHls.instances[0].starts).toEqual([-1, 179.4]);
+    expect(offeredQualities(container)).toEqual(['1080p', '1080p', '720p *']);
+    expect(container.querySelector('.time_time').textContent).toBe('02:59/23:40');
+
+    pickQuality(container, 2);
     await act(async () => {});
     expect(engineUrls()).toHaveLength(2);
     expect(FakeHls.instances).toHaveLength(1);
+  });
+
+  it('the next episode starts in the quality picked last when its list has it, else with its first option', async () => {
+    const { store, container } = openPlayer({
+      common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
+      answers: {
+        ...streams(1),
+        [uploadsUrl(TITLE_ID, 2, 'AniDUB')]: [upload(1080, 'e2'), upload(720, 'e2'), upload(480, 'e2')],
+        [uploadsUrl(TITLE_ID, 3, 'AniDUB')]: [upload(1080, 'e3'), upload(480, 'e3')],
+      },
+    });
+    await waitFor(() => expect(engineUrls()).toHaveLength(1));
+    pickQuality(container, 1);
+    await waitFor(() => expect(engineUrls()).toEqual([src1080(1), upload(720, 'e1-AniDUB').src]));
+
+    act(() => {
+      store.dispatch(setCurrentEpisode(list[1]));
+    });
+    await waitFor(() => expect(engineUrls()).toHaveLength(3));
+    expect(engineUrls()[2]).toBe(upload(720, 'e2').src);
+    expect(offeredQualities(container)).toEqual(['1080p', '720p *', '480p']);
+
+    act(() => {
+      store.dispatch(setCurrentEpisode({ ...episode(3, [ANIDUB]) }));
+    });
+    await waitFor(() => expect(engineUrls()).toHaveLength(4));
+    expect(engineUrls()[3]).toBe(upload(1080, 'e3').src);
   });
 
   it('an unrecoverable engine error leaves the next episode a new engine', async () => {
@@ -312,6 +371,29 @@ describe('PlayerPage element reports', () => {
     expect(spinner()).not.toBeNull();
   });
 
+  it('the spinner shows while the element should play but stands still, though it reports no "waiting"', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      const { video, container } = openPlayer({
+        common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
+        answers: streams(1),
+      });
+      await waitFor(() => expect(engineUrls()).toHaveLength(1));
+      const spinner = () => container.querySelector('.video_container_loader_space .loader');
+      act(() => fireEvent(video, new Event('playing')));
+      report(video, { currentTime: 97, duration: 1420, paused: false });
+      expect(spinner()).toBeNull();
+
+      act(() => vi.advanceTimersByTime(2000));
+      expect(spinner()).not.toBeNull();
+      report(video, { currentTime: 98, duration: 1420, paused: false });
+      act(() => vi.advanceTimersByTime(1000));
+      expect(spinner()).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('the settings button wears HD for 720 and 1080, 4K for 2160', async () => {
     const { container } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
@@ -323,10 +405,8 @@ describe('PlayerPage element reports', () => {
       [1, 'HD'],
       [2, null],
     ]) {
-      fireEvent.click(screen.getByText('settings'));
-      fireEvent.click(screen.getByText('Качество'));
-      fireEvent.click(container.querySelectorAll('.qua_button')[index]);
-      expect(badge()).toBe(shown);
+      pickQuality(container, index);
+      await waitFor(() => expect(badge()).toBe(shown));
     }
   });
 });

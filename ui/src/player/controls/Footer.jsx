@@ -1,5 +1,7 @@
 import { useSelector } from 'react-redux';
-import { selectCurrentAnime, selectCurrentEpisode, selectCurrentQuality } from '../../store/selectors.js';
+import { currentOption } from '../state/playerState.js';
+import { usePlayerState } from '../state/playerStore.js';
+import { selectCurrentAnime, selectCurrentEpisode } from '../../store/selectors.js';
 import { BottomRowControl } from './BottomRowControl.jsx';
 import { Icon } from './Icon.jsx';
 import { NextEpisodeControl } from './NextEpisodeControl.jsx';
@@ -25,7 +27,7 @@ export function qualityBadge(quality) {
 export function Footer({ playback, toggleMenu, toggleFullScreen, togglePictureInPicture, timelineMarks, timelineLabel, bottomRowExtras }) {
   const anime = useSelector(selectCurrentAnime);
   const episode = useSelector(selectCurrentEpisode);
-  const badge = qualityBadge(useSelector(selectCurrentQuality));
+  const badge = qualityBadge(usePlayerState(currentOption));
   const { position, duration, buffering, bufferMark, volume, setVolume, seek } = playback;
 
   return (

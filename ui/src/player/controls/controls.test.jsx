@@ -102,7 +102,7 @@ describe('NextEpisodeControl', () => {
     ['the last episode', 3, ANIDUB, 'Эта серия - последняя'],
   ])('%s', (_, current, translation, text) => {
     const { container, actions } = renderWithStore(<NextEpisodeControl />, {
-      common: { currentEpisodes: list, currentEpisode: list[current], currentTranslation: translation },
+      common: { currentAnime: title(), currentEpisodes: list, currentEpisode: list[current], currentTranslation: translation },
     });
     const control = container.querySelector('.bottom_row_episodes.bottom_row_part.no350 > .bottom_row_episodes_icon');
     expect(control).toHaveTextContent(text);
@@ -112,7 +112,7 @@ describe('NextEpisodeControl', () => {
 
   it('a click makes the next episode current and keeps the translation', () => {
     const { container, state } = renderWithStore(<NextEpisodeControl />, {
-      common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
+      common: { currentAnime: title(), currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
     });
     fireEvent.click(container.querySelector('.bottom_row_episodes'));
     expect(state().currentEpisode).toBe(list[1]);

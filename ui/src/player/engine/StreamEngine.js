@@ -1,5 +1,7 @@
 import { MESSAGES } from '../alerts/messages.js';
 import { HLS_CONFIG } from './hlsConfig.js';
+import { RetryTimer } from './retryTimer.js';
+import { StallWatchdog } from './StallWatchdog.js';
 
 // hls.js comes in a chunk of its own, fetched with the first stream.
 const importHls = () => import('hls.js').then((module) => module.default);
@@ -10,12 +12,19 @@ const BUFFER_RESET_MS = 500;
 /**
  * Plays stream URLs in one video element. It owns the hls.js instance of a player visit
  * (created for the first stream that needs it and reused for later ones), the instance's
- * listeners and the buffer-reset timer, and releases all of them in `destroy`.
+ * listeners and its timers: the buffer reset, the retry after a network failure and the
+ * stall watchdog. A new stream or `unload` clears them; `destroy` releases everything.
+ *
+ * A network failure the engine gives up on is not the end of the stream: the stream is
+ * loaded again, from where the element stands, after a pause that grows to 30 s, until
+ * media arrives again.
  *
  * `events` (read at call time, so the owner may swap them):
  * - `message(text)`: a player message to show;
  * - `play()`: ask the element to play;
- * - `bufferMark(seconds)`: the target buffer time of the fragment being loaded.
+ * - `bufferMark(seconds)`: the target buffer time of the fragment being loaded;
+ * - `waiting(isWaiting)`: whether the element should play but stands still (no data yet,
+ *   or a stall being worked on), so the owner shows that it waits.
  */
 export class StreamEngine {
   constructor(video, events, { loadHls = importHls } = {}) {
@@ -23,7 +32,10 @@ export class StreamEngine {
     this.events = events;
     this.loadHls = loadHls;
     this.hls = null;
+    this.url = null;
     this.resetTimer = null;
+    this.retry = new RetryTimer();
+    this.watchdog = new StallWatchdog(video, { waiting: (waiting) => this.events.waiting(waiting) });
     this.startListener = null; // puts an element-played stream at its start position
     this.ticket = 0; // the latest load; an older one still waiting for hls.js gives way
     this.destroyed = false;
@@ -37,7 +49,6 @@ export class StreamEngine {
    * `startAt` (seconds) is where the stream begins; absent or 0, at its beginning.
    */
   async load(url, { startAt } = {}) {
-    this.clearResetTimer();
     this.clearStartListener();
     const ticket = this.supersede();
     let Hls = null;
@@ -48,6 +59,7 @@ export class StreamEngine {
     }
     if (this.destroyed || ticket !== this.ticket) return false;
 
+    this.clearTimers(); // they belong to the stream that goes
     if (Hls?.isSupported()) {
       if (url.endsWith('mp4')) {
         this.detachEngine();
@@ -57,12 +69,14 @@ export class StreamEngine {
         if (hls.media) hls.detachMedia();
         // The engine loads from there at once, rather than from 0 and then seeking.
         hls.config.startPosition = startAt > 0 ? startAt : -1;
+        this.url = url;
         hls.loadSource(url);
         hls.attachMedia(this.video);
       }
     } else if (this.video.canPlayType(HLS_TYPE)) {
       this.playInElement(url, startAt);
     }
+    this.watchdog.start();
     return true;
   }
 
@@ -70,7 +84,8 @@ export class StreamEngine {
   unload() {
     this.supersede();
     this.clearStartListener();
-    this.detachEngine(); // also stops a pending buffer reset
+    this.detachEngine(); // also stops the engine's timers
+    this.watchdog.stop();
     this.video.pause();
     if (this.video.hasAttribute('src')) {
       this.video.removeAttribute('src');
@@ -78,12 +93,13 @@ export class StreamEngine {
     }
   }
 
-  /** Releases the engine, its listeners and its timer; the object is done. */
+  /** Releases the engine, its listeners and its timers; the object is done. */
   destroy() {
     this.destroyed = true;
     this.supersede();
     this.clearStartListener();
     this.dropEngine();
+    this.watchdog.stop();
   }
 
   /** Makes a load still waiting for hls.js give way; the stream playing now goes on. */
@@ -117,12 +133,13 @@ export class StreamEngine {
     hls.on(Events.ERROR, (_, data) => this.onError(Hls, hls, data));
     hls.on(Events.MANIFEST_PARSED, (_, data) => console.log(`Найдено уровней качества: ${data?.levels?.length ?? 0}`));
     hls.on(Events.FRAG_LOADING, (_, data) => this.events.bufferMark(data?.targetBufferTime ?? 0));
+    hls.on(Events.FRAG_LOADED, () => this.retry.reset()); // media arrives: the network is back
     this.hls = hls;
     return hls;
   }
 
   detachEngine() {
-    this.clearResetTimer();
+    this.clearTimers();
     if (this.hls?.media) {
       this.hls.stopLoad();
       this.hls.detachMedia();
@@ -131,7 +148,7 @@ export class StreamEngine {
 
   // After this, the next stream that needs the engine gets a new instance.
   dropEngine() {
-    this.clearResetTimer();
+    this.clearTimers();
     const hls = this.hls;
     this.hls = null;
     hls?.destroy();
@@ -143,8 +160,10 @@ export class StreamEngine {
     if (data.fatal) {
       switch (data.type) {
         case Hls.ErrorTypes.NETWORK_ERROR:
-          this.events.message(MESSAGES.networkError);
+          // The message tells of the failure once, not of every try that fails with it.
+          if (!this.retry.failing) this.events.message(MESSAGES.networkError);
           console.error('Network error', data);
+          this.retryLater(hls);
           return;
         case Hls.ErrorTypes.MEDIA_ERROR:
           this.events.message(MESSAGES.mediaError);
@@ -167,7 +186,7 @@ export class StreamEngine {
   resetBuffer(hls) {
     if (!hls.media) return;
     hls.stopLoad();
-    this.clearResetTimer();
+    if (this.resetTimer !== null) clearTimeout(this.resetTimer);
     this.resetTimer = setTimeout(() => {
       this.resetTimer = null;
       if (hls !== this.hls || !hls.media) return;
@@ -176,8 +195,20 @@ export class StreamEngine {
     }, BUFFER_RESET_MS);
   }
 
-  clearResetTimer() {
+  // The engine stopped loading for good: load again from where the element stands (the
+  // whole stream when not even its playlist came), same URL, so the same quality.
+  retryLater(hls) {
+    const pause = this.retry.schedule(() => {
+      if (hls !== this.hls || !hls.media) return;
+      if (hls.levels?.length) hls.startLoad(this.video.currentTime);
+      else hls.loadSource(this.url);
+    });
+    console.warn(`Network error: loading again in ${pause / 1000} s`);
+  }
+
+  clearTimers() {
     if (this.resetTimer !== null) clearTimeout(this.resetTimer);
     this.resetTimer = null;
+    this.retry.reset();
   }
 }

@@ -9,7 +9,7 @@ const HLS_URL = 'https://cdn.example/ep1/master.m3u8';
 
 function setUp({ loadHls = async () => FakeHls } = {}) {
   const video = document.createElement('video');
-  const events = { message: vi.fn(), play: vi.fn(), bufferMark: vi.fn() };
+  const events = { message: vi.fn(), play: vi.fn(), bufferMark: vi.fn(), waiting: vi.fn() };
   const engine = new StreamEngine(video, events, { loadHls });
   return { video, events, engine };
 }
@@ -160,18 +160,6 @@ describe('StreamEngine events', () => {
     expect(console.log).toHaveBeenCalledWith(expect.stringContaining('3'));
   });
 
-  it('a fatal network error shows its message and tries nothing else', async () => {
-    const { hls, events } = await loaded();
-    const data = { type: ErrorTypes.NETWORK_ERROR, details: ErrorDetails.MANIFEST_LOAD_ERROR, fatal: true };
-    hls.emit(Events.ERROR, data);
-    expect(events.message.mock.calls).toEqual([['Произошла ошибка сети.']]);
-    expect(console.error).toHaveBeenCalledWith('Network error', data);
-    for (const method of ['recoverMediaError', 'destroy', 'stopLoad', 'startLoad', 'loadSource', 'detachMedia']) {
-      expect(hls[method], method).toHaveBeenCalledTimes(method === 'loadSource' ? 1 : 0);
-    }
-    expect(events.play).not.toHaveBeenCalled();
-  });
-
   it('a fatal media error shows its message and asks the engine to recover', async () => {
     const { hls, events } = await loaded();
     const data = { type: ErrorTypes.MEDIA_ERROR, details: 'bufferAppendError', fatal: true };
@@ -193,7 +181,7 @@ describe('StreamEngine events', () => {
     const fresh = FakeHls.instances[1];
     expect(fresh.loadSource).toHaveBeenCalledWith('https://cdn.example/ep2/master.m3u8');
     expect(fresh.attachMedia).toHaveBeenCalledWith(video);
-    expect(fresh.listenerCount).toBe(4);
+    expect(fresh.listenerCount).toBe(Object.keys(Events).length);
   });
 
   it('a non-fatal full buffer stops loading, then after 500 ms loads again and plays', async () => {
@@ -244,7 +232,110 @@ describe('StreamEngine events', () => {
     vi.useFakeTimers();
     hls.emit(Events.ERROR, { type: ErrorTypes.MEDIA_ERROR, details: ErrorDetails.BUFFER_FULL_ERROR, fatal: false });
     await engine.load('https://cdn.example/ep2/master.m3u8');
-    vi.runAllTimers();
+    vi.advanceTimersByTime(60000);
     expect(hls.startLoad).not.toHaveBeenCalled();
+  });
+});
+
+describe('StreamEngine recovery after a network failure', () => {
+  const fatalNetwork = (details = ErrorDetails.FRAG_LOAD_ERROR) => ({ type: ErrorTypes.NETWORK_ERROR, details, fatal: true });
+
+  async function playing({ at = 97 } = {}) {
+    const setup = setUp();
+    await setup.engine.load(HLS_URL);
+    const hls = FakeHls.instances[0];
+    hls.levels = [{ url: HLS_URL }]; // the playlist came
+    setup.video.currentTime = at;
+    vi.useFakeTimers();
+    return { ...setup, hls };
+  }
+
+  /** Fails with a fatal network error, then checks that the next try comes after exactly `pause` ms. */
+  function failAndWait(hls, pause) {
+    const tries = hls.startLoad.mock.calls.length;
+    hls.emit(Events.ERROR, fatalNetwork());
+    vi.advanceTimersByTime(pause - 1);
+    expect(hls.startLoad, `nothing before ${pause} ms`).toHaveBeenCalledTimes(tries);
+    vi.advanceTimersByTime(1);
+    expect(hls.startLoad, `a try after ${pause} ms`).toHaveBeenCalledTimes(tries + 1);
+  }
+
+  it('loads again from where the element stands, after pauses growing to 30 s, and says so once', async () => {
+    const { hls, events, video } = await playing({ at: 97 });
+    for (const pause of [2000, 4000, 8000, 16000, 30000, 30000, 30000]) failAndWait(hls, pause);
+    expect(hls.startLoad.mock.calls.every(([from]) => from === 97)).toBe(true);
+    expect(events.message.mock.calls).toEqual([['Произошла ошибка сети.']]);
+    expect(console.error).toHaveBeenCalledWith('Network error', fatalNetwork());
+    // Same stream, same quality: nothing else is touched.
+    for (const method of ['loadSource', 'detachMedia', 'attachMedia', 'destroy', 'recoverMediaError']) {
+      expect(hls[method], method).toHaveBeenCalledTimes(['loadSource', 'attachMedia'].includes(method) ? 1 : 0);
+    }
+
+    // The element moved on meanwhile (its buffer played out): the next try starts there.
+    video.currentTime = 112;
+    failAndWait(hls, 30000);
+    expect(hls.startLoad).toHaveBeenLastCalledWith(112);
+  });
+
+  it('media arriving ends the series: the next failure is told again and waits the shortest pause', async () => {
+    const { hls, events } = await playing();
+    failAndWait(hls, 2000);
+    failAndWait(hls, 4000);
+    hls.emit(Events.FRAG_LOADED, {});
+    failAndWait(hls, 2000);
+    expect(events.message.mock.calls).toEqual([['Произошла ошибка сети.'], ['Произошла ошибка сети.']]);
+  });
+
+  it('without its playlist the stream is loaded again whole', async () => {
+    const { hls } = await playing();
+    hls.levels = [];
+    hls.emit(Events.ERROR, fatalNetwork(ErrorDetails.MANIFEST_LOAD_ERROR));
+    vi.advanceTimersByTime(2000);
+    expect(hls.loadSource.mock.calls).toEqual([[HLS_URL], [HLS_URL]]);
+    expect(hls.startLoad).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['a new stream', (engine) => engine.load('https://cdn.example/ep2/master.m3u8'), 1],
+    ['a plain file', (engine) => engine.load('https://cdn.example/ep.mp4'), 1],
+    ['unload', (engine) => engine.unload(), 0],
+    ['destroy (leaving the page)', (engine) => engine.destroy(), 0],
+  ])('%s clears a pending try and the series', async (_, end, timersLeft) => {
+    const { hls, engine, events } = await playing();
+    failAndWait(hls, 2000);
+    hls.emit(Events.ERROR, fatalNetwork());
+    await end(engine);
+    expect(vi.getTimerCount(), 'only the watch of a new stream is left').toBe(timersLeft);
+    vi.advanceTimersByTime(60000);
+    expect(hls.startLoad).toHaveBeenCalledTimes(1);
+
+    if (engine.hls === hls && hls.media) {
+      hls.emit(Events.ERROR, fatalNetwork());
+      vi.advanceTimersByTime(2000);
+      expect(hls.startLoad, 'the new stream starts from the shortest pause').toHaveBeenCalledTimes(2);
+      expect(events.message).toHaveBeenCalledTimes(2);
+    }
+  });
+});
+
+describe('StreamEngine stall watch', () => {
+  it('runs while a stream is on the element, reports waiting, and ends with unload and destroy', async () => {
+    const { engine, events, video } = setUp();
+    vi.useFakeTimers();
+    await engine.load(HLS_URL);
+    Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    video.currentTime = 40;
+    vi.advanceTimersByTime(2000);
+    expect(events.waiting.mock.calls).toEqual([[true]]);
+    engine.unload();
+    expect(events.waiting.mock.calls).toEqual([[true], [false]]);
+    expect(vi.getTimerCount()).toBe(0);
+
+    await engine.load(HLS_URL);
+    vi.advanceTimersByTime(2000);
+    expect(events.waiting.mock.calls).toEqual([[true], [false], [true]]);
+    engine.destroy();
+    expect(events.waiting.mock.calls).toEqual([[true], [false], [true], [false]]);
+    expect(vi.getTimerCount()).toBe(0);
   });
 });

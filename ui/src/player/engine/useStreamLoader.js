@@ -1,66 +1,74 @@
-import { useCallback, useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useDispatch } from 'react-redux';
-import { sameKey } from '../../api/useRequest.js';
-import { setPlayerMessage } from '../../store/commonSlice.js';
-import { streamProblem } from '../alerts/messages.js';
 import { storedVolume } from '../../shared/userSettings.js';
+import { setPlayerMessage } from '../../store/commonSlice.js';
+import { MESSAGES, streamProblem } from '../alerts/messages.js';
+import { playerActions } from '../state/playerState.js';
+import { sameKey } from '../state/streamKey.js';
+import { usePlayerState } from '../state/playerStore.js';
 import { StreamEngine } from './StreamEngine.js';
 
 /**
- * Loads streams into the player's video element through one StreamEngine per visit,
- * destroyed when the page goes.
+ * Keeps the video element playing what the player's state asks for, through one
+ * StreamEngine per visit (destroyed when the page goes).
  *
- * `loadStream(url, key)` plays a URL found for `key` ([title id, episode number,
- * translation title]) and resolves with whether it was handed over. A URL that cannot
- * be played shows its message and loads nothing; when the stream on the element
- * belongs to another key (another episode or translation), that stream is taken off,
- * so it neither plays on nor reports its position under the new key. `playingKey`
- * names the key of the stream on the element (null when there is none).
+ * - `key` (what the page plays now, or null) goes into the state before anything is
+ *   drawn for it; a stream of another key is taken off the element at once, so nothing
+ *   of the previous episode or translation plays, or reports its position, under the new
+ *   one. A new key says "Загрузка...".
+ * - Each new `choice` of the state is loaded: its URL handed to the engine from its start
+ *   position, or, for a URL that cannot be played, its message shown (a stream of the same
+ *   key then stays on). The state learns that the stream is on when the engine has it.
+ * - The engine tells the state when the element should play but stands still (no media
+ *   yet, or a stall it works on), whatever the element itself reports.
  */
-export function useStreamLoader(videoRef, { play, setVolume, setBufferMark, resetPosition, startFade }) {
+export function useStreamLoader(store, key, { videoRef, play, setVolume, startFade }) {
   const dispatch = useDispatch();
   const engineRef = useRef(null);
-  const playingKey = useRef(null);
 
   useEffect(() => {
     const engine = new StreamEngine(videoRef.current, {
       message: (text) => dispatch(setPlayerMessage(text)),
       play,
-      bufferMark: setBufferMark,
+      bufferMark: (seconds) => store.dispatch(playerActions.bufferMarked(seconds)),
+      waiting: (waiting) => store.dispatch(playerActions.stallSet(waiting)),
     });
     engineRef.current = engine;
     return () => {
       engine.destroy();
       if (engineRef.current === engine) engineRef.current = null;
     };
-  }, [videoRef, dispatch, play, setBufferMark]);
+  }, [store, videoRef, dispatch, play]);
 
-  const loadStream = useCallback(
-    async (url, key) => {
-      const engine = engineRef.current;
-      if (!engine) return false;
-      const problem = streamProblem(url);
-      if (problem) {
-        dispatch(setPlayerMessage(problem));
-        if (playingKey.current !== null && !sameKey(playingKey.current, key)) {
-          engine.unload();
-          playingKey.current = null;
-          resetPosition();
-        }
-        return false;
-      }
-      if (!(await engine.load(url))) return false;
-      playingKey.current = key;
+  // Before the page draws the new key: no event of the old stream may come in between.
+  useLayoutEffect(() => {
+    store.dispatch(playerActions.keyChanged(key));
+    const engine = engineRef.current;
+    engine?.supersede(); // a load still waiting belongs to the previous key
+    const { stream } = store.getState();
+    if (stream !== null && !sameKey(stream.key, key)) {
+      engine?.unload();
+      store.dispatch(playerActions.streamRemoved());
+    }
+    if (key !== null) dispatch(setPlayerMessage(MESSAGES.loading));
+  }, [store, key, dispatch]);
+
+  const choice = usePlayerState((state) => state.choice);
+  useEffect(() => {
+    const engine = engineRef.current;
+    if (choice === null || engine === null) return;
+    const url = choice.option?.src;
+    const problem = streamProblem(url);
+    if (problem) {
+      dispatch(setPlayerMessage(problem));
+      return;
+    }
+    engine.load(url, { startAt: choice.startAt }).then((loaded) => {
+      if (!loaded) return;
+      store.dispatch(playerActions.streamAttached(choice));
       setVolume(storedVolume());
       play();
       startFade();
-      return true;
-    },
-    [dispatch, play, setVolume, resetPosition, startFade],
-  );
-
-  /** Drops a load still waiting for the engine: its list is no longer the current one. */
-  const cancelPendingLoad = useCallback(() => engineRef.current?.supersede(), []);
-
-  return { loadStream, cancelPendingLoad, playingKey };
+    });
+  }, [store, choice, dispatch, play, setVolume, startFade]);
 }

@@ -7,10 +7,11 @@ const STEP = 0.04;
 
 /**
  * The visibility of the player's controls, `uiOpacity`. Once started, a 10 ms timer
- * lowers it while the element plays and holds it at 10 while it is paused; `show`
- * brings it back to 10. The timer stops when the page goes.
+ * lowers it while the element plays and holds it at 10 while it is paused (`isPaused()`
+ * gives the latest paused flag); `show` brings it back to 10. The timer stops when the
+ * page goes.
  */
-export function useControlsFade(pausedRef) {
+export function useControlsFade(isPaused) {
   const [uiOpacity, setUiOpacity] = useState(VISIBLE);
   const opacityRef = useRef(VISIBLE);
   const timer = useRef(null);
@@ -25,10 +26,10 @@ export function useControlsFade(pausedRef) {
   const startFade = useCallback(() => {
     if (timer.current !== null) return;
     timer.current = setInterval(() => {
-      if (pausedRef.current) set(VISIBLE);
+      if (isPaused()) set(VISIBLE);
       else if (opacityRef.current > 0) set(opacityRef.current - STEP);
     }, TICK_MS);
-  }, [pausedRef, set]);
+  }, [isPaused, set]);
 
   useEffect(
     () => () => {

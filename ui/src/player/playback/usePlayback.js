@@ -1,58 +1,28 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect } from 'react';
 import { useDispatch } from 'react-redux';
+import { storeVolume } from '../../shared/userSettings.js';
 import { setPlayerMessage } from '../../store/commonSlice.js';
-import { storedVolume, storeVolume } from '../../shared/userSettings.js';
-
-/** The duration assumed until the element reports one. */
-export const INITIAL_DURATION = 3599;
+import { INITIAL_DURATION, playerActions } from '../state/playerState.js';
 
 const isNumber = (value) => typeof value === 'number' && !Number.isNaN(value);
 const clamp = (value, low, high) => Math.min(Math.max(value, low), high);
 
 /**
- * The playback state of the player's video element and the operations on it.
- *
- * State (for drawing): position, duration, paused, buffering, bufferMark, volume, speed.
- * The `…Ref`s hold the latest values for timers and handlers, which must not wait
- * for a render. Operations are stable across renders.
+ * The player's video element: its reports go into the player's state (`store`), and the
+ * operations on it (seek, play, pause, volume, speed) change both the element and the
+ * state. The operations are stable across renders and read the latest state from the store.
  */
-export function usePlayback(videoRef) {
+export function usePlayback(store, videoRef) {
   const dispatch = useDispatch();
-  const [position, setPositionState] = useState(0);
-  const [duration, setDurationState] = useState(INITIAL_DURATION);
-  const [paused, setPausedState] = useState(true);
-  const [buffering, setBuffering] = useState(false);
-  const [bufferMark, setBufferMark] = useState(0);
-  const [volume, setVolumeState] = useState(storedVolume);
-  const [speed, setSpeedState] = useState(1);
-  const positionRef = useRef(0);
-  const durationRef = useRef(INITIAL_DURATION);
-  const pausedRef = useRef(true);
-
-  const setPosition = useCallback((value) => {
-    positionRef.current = value;
-    setPositionState(value);
-  }, []);
-  const setDuration = useCallback((value) => {
-    durationRef.current = value;
-    setDurationState(value);
-  }, []);
-  const setPaused = useCallback((value) => {
-    pausedRef.current = value;
-    setPausedState(value);
-  }, []);
 
   // The element's own reports; registered once for the element.
   useEffect(() => {
     const video = videoRef.current;
-    const onTimeUpdate = () => {
-      setPosition(video.currentTime);
-      setDuration(video.duration);
-      setPaused(video.paused);
-    };
-    const onWaiting = () => setBuffering(true);
+    const onTimeUpdate = () =>
+      store.dispatch(playerActions.timeReported({ position: video.currentTime, duration: video.duration, paused: video.paused }));
+    const onWaiting = () => store.dispatch(playerActions.bufferingSet(true));
     const onPlaying = () => {
-      setBuffering(false);
+      store.dispatch(playerActions.bufferingSet(false));
       dispatch(setPlayerMessage(''));
     };
     video.addEventListener('timeupdate', onTimeUpdate);
@@ -63,19 +33,19 @@ export function usePlayback(videoRef) {
       video.removeEventListener('waiting', onWaiting);
       video.removeEventListener('playing', onPlaying);
     };
-  }, [videoRef, dispatch, setPosition, setDuration, setPaused]);
+  }, [store, videoRef, dispatch]);
 
   /** Goes to a whole second between 0 and the latest duration; a target that is no number is ignored. */
   const seek = useCallback(
     (target) => {
       if (!isNumber(target)) return;
-      const latest = durationRef.current;
+      const latest = store.getState().duration;
       const value = clamp(Math.round(target), 0, isNumber(latest) && Number.isFinite(latest) ? latest : INITIAL_DURATION);
       const video = videoRef.current;
       if (video) video.currentTime = value;
-      setPosition(value);
+      store.dispatch(playerActions.positionSet(value));
     },
-    [videoRef, setPosition],
+    [store, videoRef],
   );
 
   /** Asks the element to play; paused turns false once it accepts. A refusal is ignored. */
@@ -89,15 +59,15 @@ export function usePlayback(videoRef) {
       return;
     }
     Promise.resolve(request).then(
-      () => setPaused(false),
+      () => store.dispatch(playerActions.pausedSet(false)),
       () => {},
     );
-  }, [videoRef, setPaused]);
+  }, [store, videoRef]);
 
   const pause = useCallback(() => {
     videoRef.current?.pause();
-    setPaused(true);
-  }, [videoRef, setPaused]);
+    store.dispatch(playerActions.pausedSet(true));
+  }, [store, videoRef]);
 
   const togglePlay = useCallback(() => {
     if (videoRef.current?.paused) play();
@@ -110,10 +80,10 @@ export function usePlayback(videoRef) {
       const volume = clamp(Number(value), 0, 100);
       if (Number.isNaN(volume)) return;
       storeVolume(volume);
-      setVolumeState(volume);
+      store.dispatch(playerActions.volumeSet(volume));
       if (videoRef.current) videoRef.current.volume = volume / 100;
     },
-    [videoRef],
+    [store, videoRef],
   );
 
   /**
@@ -122,41 +92,14 @@ export function usePlayback(videoRef) {
    */
   const setSpeed = useCallback(
     (value) => {
-      setSpeedState(value);
+      store.dispatch(playerActions.speedSet(value));
       const video = videoRef.current;
       if (!video) return;
       video.defaultPlaybackRate = value;
       video.playbackRate = value;
     },
-    [videoRef],
+    [store, videoRef],
   );
 
-  /** Back to the start after the stream was taken off the element. */
-  const resetPosition = useCallback(() => {
-    setPosition(0);
-    setPaused(true);
-    setBuffering(false);
-    setBufferMark(0);
-  }, [setPosition, setPaused]);
-
-  return {
-    position,
-    duration,
-    paused,
-    buffering,
-    bufferMark,
-    volume,
-    speed,
-    positionRef,
-    durationRef,
-    pausedRef,
-    seek,
-    play,
-    pause,
-    togglePlay,
-    setVolume,
-    setSpeed,
-    setBufferMark,
-    resetPosition,
-  };
+  return { seek, play, pause, togglePlay, setVolume, setSpeed };
 }

@@ -1,8 +1,9 @@
 import { useEffect, useRef } from 'react';
 import { useSelector } from 'react-redux';
-import { sameKey } from '../../api/useRequest.js';
 import { saveWatchProgress } from '../../api/watchProgress.js';
-import { selectCurrentAnime, selectCurrentEpisode, selectCurrentTranslation } from '../../store/selectors.js';
+import { selectCurrentAnime } from '../../store/selectors.js';
+import { streamIsCurrent } from '../state/playerState.js';
+import { usePlayerState } from '../state/playerStore.js';
 import { watchDataMessage } from './watchData.js';
 
 export const REPORT_PERIOD_MS = 14_100;
@@ -21,17 +22,15 @@ function sendQuietly(socket, text) {
 /**
  * Every 14.1 s while the player page is shown, tells the service how far the user has got:
  * saves the position and, when the events socket (`wsRef.current`) is open, sends it as
- * watch data. The period starts when the page opens and again whenever the title, the
- * episode or the translation changes. A report needs a position above 0 that belongs to
- * the current title, episode and translation: while the stream on the element is one of
- * another key (`playingKey`, e.g. before a new episode's stream is on), nothing is sent.
- * Nothing is awaited; failures are ignored and the next tick tries again.
+ * watch data. The period starts when the page opens and again whenever the key (title,
+ * episode, translation) changes. A report needs a position above 0 of a stream loaded for
+ * the current key: while the stream on the element is none or another key's (before a new
+ * episode's own stream is on), nothing is sent. Nothing is awaited; failures are ignored
+ * and the next tick tries again.
  */
-export function useWatchReports({ wsRef, playingKey, positionRef, durationRef }) {
+export function useWatchReports(store, wsRef) {
+  const key = usePlayerState((state) => state.key);
   const anime = useSelector(selectCurrentAnime);
-  const titleId = anime?.id;
-  const episodeNumber = useSelector(selectCurrentEpisode)?.number;
-  const translation = useSelector(selectCurrentTranslation)?.title;
   const titleName = useRef(undefined);
 
   useEffect(() => {
@@ -40,15 +39,14 @@ export function useWatchReports({ wsRef, playingKey, positionRef, durationRef })
 
   useEffect(() => {
     const timer = setInterval(() => {
-      const time = positionRef.current;
-      if (!(time > 0)) return;
-      if (!sameKey(playingKey.current, [titleId, episodeNumber, translation])) return;
-      saveWatchProgress({ titleId, episodeNumber, translation, time, duration: durationRef.current }).catch(ignore);
+      const state = store.getState();
+      const time = state.position;
+      if (!(time > 0) || !streamIsCurrent(state)) return;
+      const [titleId, episodeNumber, translation] = state.key;
+      saveWatchProgress({ titleId, episodeNumber, translation, time, duration: state.duration }).catch(ignore);
       const socket = wsRef?.current;
-      if (socket) {
-        sendQuietly(socket, watchDataMessage({ titleId, episodeNumber, translation, time, titleName: titleName.current }));
-      }
+      if (socket) sendQuietly(socket, watchDataMessage({ titleId, episodeNumber, translation, time, titleName: titleName.current }));
     }, REPORT_PERIOD_MS);
     return () => clearInterval(timer);
-  }, [titleId, episodeNumber, translation, wsRef, playingKey, positionRef, durationRef]);
+  }, [store, key, wsRef]);
 }

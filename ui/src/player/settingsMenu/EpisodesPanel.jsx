@@ -1,18 +1,19 @@
-import { useDispatch, useSelector } from 'react-redux';
+import { useDispatch } from 'react-redux';
 import { setCurrentEpisode } from '../../store/commonSlice.js';
-import { selectCurrentAnime, selectCurrentEpisode, selectCurrentEpisodes, selectCurrentTranslation } from '../../store/selectors.js';
+import { useTitleSelection } from '../sources/useTitleSelection.js';
 import { Badge } from './Badge.jsx';
 import { episodeBadges } from './badges.js';
 import { useAvailability } from './useAvailability.js';
 import { pressable } from '../../components/pressable/pressable.js';
 
-/** The title's episodes; a click makes one current (the translation stays) and keeps the list open. */
+/**
+ * The title's episodes (none while the store holds another title's); a click makes one
+ * current (the translation stays) and keeps the list open.
+ */
 export function EpisodesPanel() {
   const dispatch = useDispatch();
-  const episodes = useSelector(selectCurrentEpisodes) ?? [];
-  const current = useSelector(selectCurrentEpisode);
-  const translation = useSelector(selectCurrentTranslation);
-  const availability = useAvailability(useSelector(selectCurrentAnime)?.id);
+  const { anime, episodes, episode: current, translation } = useTitleSelection();
+  const availability = useAvailability(anime?.id);
 
   return episodes.map((episode, index) => {
     const picked = current !== undefined && episode.ID === current?.ID;

@@ -1,8 +1,8 @@
-import { useDispatch, useSelector } from 'react-redux';
 import { pressable } from '../../components/pressable/pressable.js';
-import { setCurrentQuality } from '../../store/commonSlice.js';
-import { selectCurrentQualities, selectCurrentQuality } from '../../store/selectors.js';
 import { Icon } from '../controls/Icon.jsx';
+import { Loader } from '../../shell/Loader/Loader.jsx';
+import { currentOption, currentQualities, playerActions, sameOption } from '../state/playerState.js';
+import { usePlayerState, usePlayerStore } from '../state/playerStore.js';
 import { qualityLabel } from '../sources/qualities.js';
 import { EpisodesPanel } from './EpisodesPanel.jsx';
 import { TranslationsPanel } from './TranslationsPanel.jsx';
@@ -47,16 +47,24 @@ function SpeedPanel({ speed, setSpeed, close }) {
   ));
 }
 
+const looksUp = (state) => state.key !== null;
+
+/**
+ * The options of the current episode and translation, the current one marked. While the
+ * list of what is current now is on its way, a loader: never the previous episode's options.
+ */
 function QualityPanel({ close }) {
-  const dispatch = useDispatch();
-  const qualities = useSelector(selectCurrentQualities) ?? [];
-  const current = useSelector(selectCurrentQuality);
+  const store = usePlayerStore();
+  const qualities = usePlayerState(currentQualities);
+  const current = usePlayerState(currentOption);
+  const lookingUp = usePlayerState(looksUp);
+  if (qualities === undefined) return lookingUp ? <Loader /> : null;
   return qualities.map((option, index) => (
     <div
       key={`${option.src}-${index}`}
-      className={`qua_button button${current !== undefined && option.src === current?.src ? ' active' : ''}`}
+      className={`qua_button button${sameOption(option, current) ? ' active' : ''}`}
       {...pressable(() => {
-        dispatch(setCurrentQuality(option));
+        store.dispatch(playerActions.qualityPicked(option));
         close();
       })}
     >

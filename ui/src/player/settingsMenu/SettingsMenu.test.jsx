@@ -4,7 +4,8 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../test/deferred.js';
 import { answerRequests } from '../../test/fakeApi.js';
 import { installHostFiles } from '../../test/hostFiles.js';
-import { ANIDUB, STUDIO, SUBS, TITLE_ID, episodes, title } from '../../test/playerFixtures.js';
+import { currentOption, playerActions } from '../state/playerState.js';
+import { ANIDUB, SUBS, TITLE_ID, episodes, playerWith, title } from '../../test/playerFixtures.js';
 import { renderWithStore } from '../../test/renderWithStore.jsx';
 import { SettingsMenu } from './SettingsMenu.jsx';
 
@@ -30,11 +31,12 @@ function Menu({ initial, initialSpeed = 1 }) {
 }
 
 const list = [episodes()[0], episodes()[1], episodes()[2]];
-function open(initial, { common = {}, availability = [], initialSpeed } = {}) {
+function open(initial, { common = {}, availability = [], initialSpeed, player = playerWith() } = {}) {
   installHostFiles();
   const api = answerRequests({ [AVAILABILITY]: availability });
   const view = renderWithStore(<Menu initial={initial} initialSpeed={initialSpeed} />, {
     common: { currentAnime: title(), currentEpisodes: list, currentEpisode: list[1], currentTranslation: ANIDUB, ...common },
+    player,
   });
   const page = screen.getByTestId('page');
   return { ...view, api, page, panel: () => page.querySelector('.video_obj'), entries: () => [...page.querySelectorAll('.video_obj_content > .button')] };
@@ -120,8 +122,8 @@ describe('SettingsMenu quality', () => {
     option(720, 'https://cdn.example/720.m3u8', ['Хорошее', 'Источник: kodik']),
   ];
 
-  it('lists the options in store order with their labels and tags; every option with the current src is active', () => {
-    const { entries } = open('quality', { common: { currentQualities: qualities, currentQuality: { ...qualities[1] } } });
+  it('lists the options in their order with their labels and tags; every option with the playing src is active', () => {
+    const { entries } = open('quality', { player: playerWith({ list: qualities }) });
     expect(entries().map((e) => e.className)).toEqual(['qua_button button active', 'qua_button button active', 'qua_button button']);
     expect(entries().map((e) => [e.querySelector('p').textContent, texts([...e.querySelectorAll('.tags > p')])])).toEqual([
       ['1080p', ['Загрузил: mira', 'Высокое', 'AniDUB']],
@@ -132,19 +134,40 @@ describe('SettingsMenu quality', () => {
   });
 
   it('a choice makes that option current and closes the menu', () => {
-    const { entries, state, page } = open('quality', { common: { currentQualities: qualities, currentQuality: qualities[0] } });
+    const player = playerWith({ list: qualities });
+    const { entries, page } = open('quality', { player });
     fireEvent.click(entries()[2]);
-    expect(state().currentQuality).toBe(qualities[2]);
+    expect(player.getState().choice.option).toBe(qualities[2]);
     expect(page.dataset.panel).toBe('');
   });
 
-  it('choosing the current option only closes the menu: the store keeps the very same option', () => {
-    const { entries, state, page, store } = open('quality', { common: { currentQualities: qualities, currentQuality: qualities[0] } });
-    const before = store.getState();
-    fireEvent.click(entries()[0]);
-    expect(store.getState()).toBe(before);
-    expect(state().currentQuality).toBe(qualities[0]);
+  it.each([
+    ['the current option', 0],
+    ['its twin (another option with the same src)', 1],
+  ])('choosing %s only closes the menu: nothing new is chosen', (_, index) => {
+    const player = playerWith({ list: qualities });
+    const before = player.getState();
+    const { entries, page } = open('quality', { player });
+    fireEvent.click(entries()[index]);
+    expect(player.getState()).toBe(before);
     expect(page.dataset.panel).toBe('');
+  });
+
+  it('while the list of the current episode is on its way it shows a loader, never the previous episode\'s options', () => {
+    const player = playerWith({ list: qualities });
+    player.dispatch(playerActions.keyChanged([TITLE_ID, 3, 'AniDUB']));
+    const { page, entries } = open('quality', { player });
+    expect(entries()).toEqual([]);
+    expect(page.querySelector('.video_obj_content .loader')).not.toBeNull();
+    expect(currentOption(player.getState())).toBeUndefined();
+  });
+
+  it('with nothing to play (no episode chosen) it shows neither options nor a loader', () => {
+    const player = playerWith({ list: qualities });
+    player.dispatch(playerActions.keyChanged(null));
+    const { page, entries } = open('quality', { player });
+    expect(entries()).toEqual([]);
+    expect(page.querySelector('.video_obj_content .loader')).toBeNull();
   });
 });
 
@@ -256,9 +279,8 @@ describe('SettingsMenu translation list', () => {
     expect(entries().map((e) => e.querySelector('.episode_button_picked')?.textContent ?? null)).toEqual([null, null, 'Выбрано']);
   });
 
-  it('an episode without a title id remembers the choice under 0', () => {
-    const { entries } = open('translations', { common: { currentEpisode: { ...list[1], anime_id: undefined } } });
-    fireEvent.click(entries()[1]);
-    expect(localStorage.getItem('translation_0')).toBe(STUDIO.title);
+  it('an episode of another title (the store before a new title\'s list arrives) offers no translations', () => {
+    const { entries } = open('translations', { common: { currentEpisode: { ...list[1], anime_id: 4 } } });
+    expect(entries()).toEqual([]);
   });
 });

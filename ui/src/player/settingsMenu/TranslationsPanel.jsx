@@ -1,18 +1,20 @@
-import { useDispatch, useSelector } from 'react-redux';
+import { useDispatch } from 'react-redux';
 import { setCurrentTranslation } from '../../store/commonSlice.js';
-import { selectCurrentAnime, selectCurrentEpisode, selectCurrentTranslation } from '../../store/selectors.js';
+import { useTitleSelection } from '../sources/useTitleSelection.js';
 import { episodeTranslations, rememberTranslation, sortTranslations } from '../sources/translations.js';
 import { Badge } from './Badge.jsx';
 import { translationBadges } from './badges.js';
 import { useAvailability } from './useAvailability.js';
 import { pressable } from '../../components/pressable/pressable.js';
 
-/** The current episode's translations in player order; a click makes one current and remembers it for the title. */
+/**
+ * The current episode's translations in player order (none while the episode is another
+ * title's); a click makes one current and remembers it for the title.
+ */
 export function TranslationsPanel() {
   const dispatch = useDispatch();
-  const episode = useSelector(selectCurrentEpisode);
-  const current = useSelector(selectCurrentTranslation);
-  const availability = useAvailability(useSelector(selectCurrentAnime)?.id);
+  const { anime, episode, translation: current } = useTitleSelection();
+  const availability = useAvailability(anime?.id);
   const translations = sortTranslations(episodeTranslations(episode));
 
   const pick = (translation) => {

@@ -1,40 +1,29 @@
 import { useEffect } from 'react';
-import { useDispatch, useSelector } from 'react-redux';
 import { fetchSkips } from '../../api/skips.js';
 import { useRequest } from '../../api/useRequest.js';
-import { setSkips } from '../../store/commonSlice.js';
-import { selectSkips } from '../../store/selectors.js';
 import { SKIP_CATEGORY_KEY } from '../../shared/userSettings.js';
+import { playerActions } from '../state/playerState.js';
 import { usableSkips } from './skipRules.js';
 
-const NONE = [];
-
 /**
- * Keeps the store's `skips` to the intervals of what plays: for each `key` ([title id,
- * episode number, translation title], null while nothing plays) it asks for the episode's
- * intervals and stores those of the key's translation that the "skips_category" setting
- * allows, in the answer's order. A failed request empties the list, so the intervals of
- * the previous episode or translation are never used for this one. An answer for a key
- * that is no longer current is dropped.
- *
- * Returns the store's list (an empty list when there is none).
+ * Asks for the intervals of `key` ([title id, episode number, translation title], null
+ * while nothing plays) and hands those of the key's translation that the "skips_category"
+ * setting allows, in the answer's order, to the player's state with the key they belong
+ * to. Until they are there the key has none, so the intervals of the previous episode or
+ * translation are never drawn or offered for this one; a failed request leaves it none
+ * (and is asked again when the service is back). An answer for a key that is no longer
+ * current is dropped.
  */
-export function useSkipList(key) {
-  const dispatch = useDispatch();
-  const { data: answer, error } = useRequest(key, (signal, [titleId, episodeNumber]) =>
-    fetchSkips(titleId, episodeNumber, { signal }),
-  );
-  const translationTitle = key?.[2];
+export function useSkipList(store, key) {
+  const { data: answer, error } = useRequest(key, (signal, [titleId, episodeNumber]) => fetchSkips(titleId, episodeNumber, { signal }));
 
   useEffect(() => {
-    if (answer) dispatch(setSkips(usableSkips(answer, translationTitle, localStorage.getItem(SKIP_CATEGORY_KEY))));
-  }, [answer, translationTitle, dispatch]);
+    if (answer) store.dispatch(playerActions.skipsArrived(key, usableSkips(answer, key[2], localStorage.getItem(SKIP_CATEGORY_KEY))));
+  }, [store, key, answer]);
 
   useEffect(() => {
     if (!error) return;
     console.error('Skips failed to load:', error);
-    dispatch(setSkips([]));
-  }, [error, dispatch]);
-
-  return useSelector(selectSkips) ?? NONE;
+    store.dispatch(playerActions.skipsArrived(key, []));
+  }, [store, key, error]);
 }

@@ -1,6 +1,6 @@
 import { useDispatch } from 'react-redux';
 import { close, minimize, toggleMaximize } from '../../host/window.js';
-import { setPage, setPageProps } from '../../store/commonSlice.js';
+import { goHome } from '../../store/commonSlice.js';
 
 function windowOp(name, op) {
   return () => {
@@ -18,15 +18,10 @@ const WINDOW_BUTTONS = [
 export function TitleBar() {
   const dispatch = useDispatch();
 
-  const goHome = () => {
-    dispatch(setPage('index'));
-    dispatch(setPageProps(undefined));
-  };
-
   return (
     <div className="titlebar" role="banner" data-drag-region="">
       <div className="titlebar-group">
-        <button type="button" className="titlebar-button" aria-label="Главная" onClick={goHome}>
+        <button type="button" className="titlebar-button" aria-label="Главная" onClick={() => dispatch(goHome())}>
           <span className="material-symbols-rounded" aria-hidden="true">home</span>
         </button>
       </div>

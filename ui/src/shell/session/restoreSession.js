@@ -2,17 +2,22 @@ import { fetchConnectionInfo as fetchConnectionInfoFromService } from '../../api
 import { ApiError } from '../../api/apiError.js';
 import { fetchCurrentUser } from '../../api/users.js';
 import { loadJson, saveJson } from '../../persist/jsonFiles.js';
+import { isUserRecord } from '../../persist/recordShapes.js';
 import { setInternetInfo, setUserInfo } from '../../store/commonSlice.js';
 import { selectUserInfo } from '../../store/selectors.js';
 
 export const USER_INFO_FILE = 'userinfo.json';
 
 async function cachedUser() {
+  let record;
   try {
-    return await loadJson(USER_INFO_FILE);
+    record = await loadJson(USER_INFO_FILE);
   } catch {
     return null; // loadJson has logged why
   }
+  if (isUserRecord(record)) return record;
+  console.error(`${USER_INFO_FILE} holds no usable user record; the service's answer is awaited`);
+  return null;
 }
 
 async function refreshUser(dispatch, fetchUser) {

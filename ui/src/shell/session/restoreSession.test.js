@@ -75,8 +75,12 @@ describe('restoreSession', () => {
     expect(host.writes('userinfo.json')).toHaveLength(rewritten ? 1 : 0);
   });
 
-  it('without a readable cache the store holds null until users/me answers', async () => {
-    const host = installHostFiles({});
+  it.each([
+    ['without a readable cache', {}],
+    ['with a cached record whose name is an object', { 'userinfo.json': JSON.stringify({ ...cached, username: { n: 1 } }) }],
+    ['with a cached record that is no object', { 'userinfo.json': '"mira"' }],
+  ])('%s the store holds null until users/me answers', async (_, files) => {
+    const host = installHostFiles(files);
     const me = deferred();
     const { requests } = stubApi(apiClient, () => me.promise);
     stubConnectionInfo();

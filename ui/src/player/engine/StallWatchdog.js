@@ -1,0 +1,73 @@
+export const CHECK_EVERY_MS = 1000;
+/** Checks in a row that find the time standing with data ahead before it is nudged. */
+export const NUDGE_AFTER_CHECKS = 3;
+/** How far a nudge moves the time. */
+export const NUDGE_SECONDS = 0.1;
+/** Data this far ahead of the position means it could play: anything less is waiting for data. */
+const PLAYABLE_AHEAD_SECONDS = 0.5;
+
+/** The end of the buffered range that holds `time`, or `time` when none does. */
+function bufferedEnd(video, time) {
+  const { buffered } = video;
+  for (let i = 0; i < buffered.length; i += 1) {
+    if (buffered.start(i) <= time && time < buffered.end(i)) return buffered.end(i);
+  }
+  return time;
+}
+
+/**
+ * Watches an element that should play (not paused, not ended) while a stream is on it.
+ * When its time stands still it reports `waiting(true)`, so the loader shows whatever the
+ * element itself says, and `waiting(false)` once the time moves, the element is paused or
+ * the watch stops. When the time stands still although the data of the position is
+ * buffered, the element has stalled (its media pipeline sometimes never finishes a seek):
+ * after a few checks the watchdog moves the time on a little, which sets it going.
+ */
+export class StallWatchdog {
+  constructor(video, { waiting }) {
+    this.video = video;
+    this.onWaiting = waiting;
+    this.timer = null;
+    this.waiting = false;
+  }
+
+  /** Watches from now, forgetting what was seen before (a new stream). */
+  start() {
+    this.stop();
+    this.lastTime = null;
+    this.stillChecks = 0;
+    this.timer = setInterval(() => this.check(), CHECK_EVERY_MS);
+  }
+
+  stop() {
+    if (this.timer !== null) clearInterval(this.timer);
+    this.timer = null;
+    this.setWaiting(false);
+  }
+
+  check() {
+    const { video } = this;
+    const time = video.currentTime;
+    const moved = time !== this.lastTime;
+    this.lastTime = time;
+    if (moved || video.paused || video.ended) {
+      this.stillChecks = 0;
+      this.setWaiting(false);
+      return;
+    }
+    this.stillChecks += 1;
+    this.setWaiting(true);
+    const end = bufferedEnd(video, time);
+    if (end - time < PLAYABLE_AHEAD_SECONDS || this.stillChecks < NUDGE_AFTER_CHECKS) return;
+    console.warn(`Playback stalled at ${time} s with data up to ${end} s: nudging it on`);
+    this.stillChecks = 0;
+    video.currentTime = time + NUDGE_SECONDS;
+    this.lastTime = video.currentTime; // the nudge itself is no sign of playing
+  }
+
+  setWaiting(waiting) {
+    if (waiting === this.waiting) return;
+    this.waiting = waiting;
+    this.onWaiting(waiting);
+  }
+}
