@@ -5,21 +5,26 @@
 //   2. the memory of all the app's processes (the host and WebKit's helpers, by PSS) on the
 //      home page after sign-in (settled for 10 s), and while the 720p stream plays for a
 //      minute (the run's first episode), sampled every 5 s, with the frames dropped
-//      meanwhile; beside it the floor, a bare view (bench/bare_player) with the same engine
-//      settings playing the same stream with the same hls.js and its settings, sampled the
-//      same way. Goals: 200 MB after home; playing, 1.05 × the floor.
+//      meanwhile; then, once the app has ended, the floors: a bare view (bench/bare_page)
+//      with the same engine settings on a page of the home page's pictures and the icon
+//      font, and one (bench/bare_player) playing the same stream with the same hls.js and
+//      its settings, sampled the same way. Goals: 200 MB after home; playing, 1.05 × the
+//      floor.
 //
 //   node bench/playback.mjs
-//   (BENCH_BARE_PLAYER: another build's floor program, to measure that build's executable,
-//   given by VELMORA_BIN, beside its own floor)
+//   (BENCH_BARE_PLAYER, BENCH_BARE_PAGE: another build's floor programs, to measure that
+//   build's executable, given by VELMORA_BIN, beside its own floors)
 import { spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { startDesktop } from '../e2e/lib/display.js';
-import { launchApp } from '../e2e/lib/app.js';
+import { launchApp, makeRunDir, removeRunDir } from '../e2e/lib/app.js';
 import { startService } from '../e2e/lib/service.js';
 import { openTitleById, signInWithSession, dispatch } from '../e2e/tests/support/catalogueSession.js';
 import { waitForPlayback } from '../e2e/tests/support/player.js';
+import { deploymentPath } from '../e2e/lib/paths.js';
+import { loadDeployment } from '../service/src/config.js';
 import { figure, median } from './figures.mjs';
 import { byProcess, mb, processTree, sampleWhilePlaying } from './memory.mjs';
 
@@ -75,10 +80,49 @@ async function bareFloor(display, folders, stream) {
   }
 }
 
+// What the engine alone takes for what the home page shows: its pictures, as cards of its
+// size in three columns, and a few icons of the icon font, in a bare view with the app's
+// engine settings, settled as long as the app's page is.
+function homeLikePage(pictures) {
+  const cards = pictures.map((url) => `<div class="card" style="background-image:url('${url}')"></div><p>Название</p>`);
+  return `<!doctype html><meta charset="utf-8">
+<link rel="stylesheet" href="${loadDeployment(deploymentPath()).ICON_FONT_STYLESHEET_URL}">
+<style>body { background: #191919; color: #fff } main { display: grid; grid-template-columns: repeat(3, 1fr); gap: 16px }
+.card { aspect-ratio: 16 / 9; background-size: cover; border-radius: 24px }</style>
+<span class="material-symbols-rounded">home</span><span class="material-symbols-rounded">search</span>
+<main>${cards.join('')}</main>`;
+}
+
+async function barePage(display, html) {
+  const run = makeRunDir();
+  const file = join(run.dir, 'page.html');
+  writeFileSync(file, html);
+  const child = spawn(process.env.BENCH_BARE_PAGE ?? join(root, 'build/bench/bare_page'), [`file://${file}`], {
+    env: { ...process.env, ...run.folders, DISPLAY: display, NO_AT_BRIDGE: '1' },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  try {
+    await new Promise((r) => setTimeout(r, 10000));
+    const tree = processTree(child.pid);
+    return { total: tree.reduce((sum, p) => sum + p.pss, 0), tree };
+  } finally {
+    if (child.exitCode === null) {
+      const ended = new Promise((r) => child.once('exit', r));
+      child.kill();
+      await ended;
+    }
+    removeRunDir(run.dir);
+  }
+}
+
 // Memory: a fresh run signed in, settled on the home page, then its first episode in
-// 720p for a minute; then the floor in the same display.
+// 720p for a minute; then, once the app has ended, the floor in the same display. PSS
+// shares a library's pages among the processes that map it, so the floor is measured
+// alone, as the app is: beside the app's processes it read 80-90 MB low.
 async function measureMemory(desktop, service) {
   const app = await launchApp({ display: desktop.display });
+  let playing;
+  let homeFloor;
   try {
     const { session } = app;
     await session.setTimeouts({ script: 60000 });
@@ -88,11 +132,10 @@ async function measureMemory(desktop, service) {
     const home = processTree(app.pid());
     const homeTotal = home.reduce((sum, p) => sum + p.pss, 0);
     console.log(`home page after sign-in: all processes PSS ${mb(homeTotal)} MB (${byProcess(home)})`);
-    figure('memory after the home page (PSS, all processes)', {
-      value: `${mb(homeTotal)} MB`,
-      floor: `by process: ${byProcess(home)}`,
-      goal: '≤ 200 MB',
-    });
+    const pictures = await session.executeScript(`
+      return [...document.querySelectorAll('.index-block-content-element-image-img')]
+        .map((card) => /url\\("(.*)"\\)/.exec(card.style.backgroundImage)?.[1]).filter(Boolean);`);
+    homeFloor = { pictures, total: homeTotal, tree: home };
 
     // Title 1 in the translation whose only option is 720p (chosen for the title as a
     // person does in the translation list).
@@ -109,23 +152,33 @@ async function measureMemory(desktop, service) {
     const stream = await session.executeScript('return window.__velmoraPlayer.getState().stream.option.src;');
     console.log(`720p for a minute (video at ${played.position.toFixed(0)} s, ${frames(played)}): all processes PSS ` +
       `peak ${mb(peak.total)} MB (at ${peak.s} s), last ${mb(last.total)} MB; by process at the peak: ${byProcess(peak.tree)}`);
-
-    // The app leaves the player (its memory stays, its work stops) before the floor plays.
-    await dispatch(session, 'common/setPage', 'index');
-    await session.waitForElement('.page-index', { timeout: 15000 });
-    const bare = await bareFloor(desktop.display, app.folders, stream);
-    console.log(`bare view playing ${stream} (video at ${bare.played.position.toFixed(0)} s, ${frames(bare.played)}): ` +
-      `PSS peak ${mb(bare.peak.total)} MB (at ${bare.peak.s} s), last ${mb(bare.last.total)} MB; ` +
-      `by process at the peak: ${byProcess(bare.peak.tree)}`);
-    figure('memory playing 720p for a minute (PSS, all processes)', {
-      value: `peak ${mb(peak.total)} MB, last ${mb(last.total)} MB (${byProcess(peak.tree)}); ${frames(played)}`,
-      floor: `peak ${mb(bare.peak.total)} MB, last ${mb(bare.last.total)} MB bare view (${byProcess(bare.peak.tree)}); ${frames(bare.played)}`,
-      ratio: peak.total / bare.peak.total,
-      goal: '≤ 1.05',
-    });
+    playing = { peak, last, played, stream };
   } finally {
     await app.close();
   }
+
+  const page = await barePage(desktop.display, homeLikePage(homeFloor.pictures));
+  console.log(`bare view on a page of the home page's ${homeFloor.pictures.length} pictures and the icon font: ` +
+    `PSS ${mb(page.total)} MB (${byProcess(page.tree)})`);
+  figure('memory after the home page (PSS, all processes)', {
+    value: `${mb(homeFloor.total)} MB (${byProcess(homeFloor.tree)})`,
+    floor: `${mb(page.total)} MB bare view on its pictures and icon font (${byProcess(page.tree)})`,
+    ratio: homeFloor.total / page.total,
+    goal: '≤ 200 MB',
+  });
+
+  const { peak, last, played, stream } = playing;
+  const floorRun = makeRunDir();
+  const bare = await bareFloor(desktop.display, floorRun.folders, stream).finally(() => removeRunDir(floorRun.dir));
+  console.log(`bare view playing ${stream} (video at ${bare.played.position.toFixed(0)} s, ${frames(bare.played)}): ` +
+    `PSS peak ${mb(bare.peak.total)} MB (at ${bare.peak.s} s), last ${mb(bare.last.total)} MB; ` +
+    `by process at the peak: ${byProcess(bare.peak.tree)}`);
+  figure('memory playing 720p for a minute (PSS, all processes)', {
+    value: `peak ${mb(peak.total)} MB, last ${mb(last.total)} MB (${byProcess(peak.tree)}); ${frames(played)}`,
+    floor: `peak ${mb(bare.peak.total)} MB, last ${mb(bare.last.total)} MB bare view (${byProcess(bare.peak.tree)}); ${frames(bare.played)}`,
+    ratio: peak.total / bare.peak.total,
+    goal: '≤ 1.05',
+  });
 }
 
 // Click to "playing": another fresh run, whose first visit is the first of the run.
