@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in the build folder makes velmora_<version>_<arch>.deb.
 #
-# It holds the install components "program" (the executable and its icons) and
-# "desktop_entry" (the system-wide desktop entry that lists the program in menus and makes it
+# It holds the install components "program" (the executable, the web engine's module and the
+# icons) and "desktop_entry" (the system-wide desktop entry that lists the program in menus and makes it
 # the handler of velm:// links). The per-user link step of `cmake --install` is left out: a
 # package registers the scheme for every user through its desktop entry, and must not touch
 # the settings of whoever builds it.

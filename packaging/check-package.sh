@@ -98,7 +98,7 @@ check_package() {
 
   dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
   local path
-  for path in /usr/bin/velmora /usr/share/applications/net.velmora.papp.desktop \
+  for path in /usr/bin/velmora /usr/lib/velmora/velmora_web_process.so /usr/share/applications/net.velmora.papp.desktop \
     /usr/share/metainfo/net.velmora.papp.metainfo.xml \
     /usr/share/icons/hicolor/{32x32,128x128,128x128@2,256x256}/apps/velmora.png; do
     grep -qxF "$path" "$work/contents" || fail "the package lacks $path"

@@ -1,5 +1,5 @@
-// The player on the desktop's media controls: the web engine serves them on the session bus
-// (MPRIS) while an episode plays. Run on a private session bus, as dbus-run-session makes one.
+// The player on the desktop's media controls: the host serves it on the session bus (MPRIS)
+// while an episode's page is open. Run on a private session bus, as dbus-run-session makes one.
 import assert from 'node:assert/strict';
 import { before, after } from 'node:test';
 import { existsSync } from 'node:fs';
@@ -8,6 +8,7 @@ import { useDesktop } from '../lib/fixture.js';
 import { appBinary } from '../lib/paths.js';
 import { run, start, stop } from '../lib/processes.js';
 import { waitUntil } from '../lib/webdriver.js';
+import { dispatch } from './support/catalogueSession.js';
 import { openEpisode, playerState, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true });
@@ -31,9 +32,10 @@ async function gdbus(...args) {
   return (await run('gdbus', ['call', '--session', ...args], { env, timeout: 10000 })).stdout.trim();
 }
 
-async function playerBusName() {
+// Every media player on the bus: the desktop's shells show one entry for each.
+async function playerBusNames() {
   const names = await gdbus('--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus', '--method', 'org.freedesktop.DBus.ListNames');
-  return new RegExp(`'(${MPRIS.replace(/\./g, '\\.')}\\.[^']+)'`).exec(names)?.[1] ?? null;
+  return [...names.matchAll(new RegExp(`'(${MPRIS.replace(/\./g, '\\.')}\\.[^']+)'`, 'g'))].map((m) => m[1]);
 }
 
 // A property's value as gdbus prints a string: "(<'Playing'>,)" -> "Playing".
@@ -51,21 +53,28 @@ const statusBecomes = (name, status) =>
   });
 
 desktop.test(
-  "while an episode plays the media controls name the app and its desktop entry's id, follow pause, and play and pause from the bus",
+  "while an episode's page is open the media controls name the app and its desktop entry, follow pause, play and pause from the bus, and go with the page",
   async ({ session }) => {
-    assert.equal(await playerBusName(), null, 'no player on the bus before playback');
+    assert.deepEqual(await playerBusNames(), [], 'no player on the bus before playback');
     await openEpisode(session, desktop.service); // mira: Premium, no dialog over the player
     await waitForPlayback(session, { past: 1 });
-    const name = await waitUntil(playerBusName, { timeout: 10000, message: 'the player on the session bus' });
+    const names = await waitUntil(async () => {
+      const found = await playerBusNames();
+      return found.length > 0 && found;
+    }, { timeout: 10000, message: 'the player on the session bus' });
+    const name = names.find((n) => /\.instance\d+$/.test(n)) ?? names[0]; // the one per process the specification names
 
     assert.equal(await property(name, MPRIS, 'Identity'), 'Velmora');
-    // The engine names its player after the application's id, the id of the desktop entry
-    // the package installs (it leaves the DesktopEntry property empty outside a sandbox).
-    const entry = /^org\.mpris\.MediaPlayer2\.(net\.velmora\.papp)\./.exec(name)?.[1];
-    assert.ok(entry, `the bus name ${name} names the application's id`);
+    const entry = await property(name, MPRIS, 'DesktopEntry');
+    assert.equal(entry, 'net.velmora.papp');
     const installed = join(dirname(appBinary()), '..', 'packaging', `${entry}.desktop`);
     assert.ok(existsSync(installed), `the desktop entry the package installs: ${installed}`);
+    assert.match(name, /^org\.mpris\.MediaPlayer2\.net\.velmora\.papp\.instance\d+$/);
     await statusBecomes(name, 'Playing');
+    assert.deepEqual(await playerBusNames(), [name], 'one player: the web engine shows none of its own');
+    const metadata = await property(name, `${MPRIS}.Player`, 'Metadata');
+    const title = await session.executeScript('return window.__velmoraStore.getState().common.common.currentAnime.titles.russian;');
+    assert.ok(metadata.includes(`'xesam:title': <'${title}'>`) && metadata.includes(`'xesam:artist': <['1 серия']>`), metadata);
 
     // The page pauses (as its own button does): the bus follows.
     await session.executeScript("document.querySelector('.video_container video').pause();");
@@ -78,6 +87,10 @@ desktop.test(
     await call(name, 'Pause');
     await waitUntil(async () => (await playerState(session)).paused === true, { message: 'the video paused after Pause' });
     await statusBecomes(name, 'Paused');
+
+    // Leaving the episode takes the player off the bus.
+    await dispatch(session, 'common/setPage', 'anime');
+    await waitUntil(async () => !(await playerBusNames()).includes(name), { timeout: 10000, message: 'no player once the page went' });
   },
   { env: busEnv },
 );

@@ -40,14 +40,6 @@ desktop.test('an episode plays from the title page and the loading message goes'
   const later = await waitForPlayback(session, { past: playing.time + 1 });
   assert.ok(later.time > playing.time, 'the time advances');
 
-  // The desktop's media controls are told what plays.
-  const media = await session.executeScript(`
-    const m = navigator.mediaSession && navigator.mediaSession.metadata;
-    const name = window.__velmoraStore.getState().common.common.currentAnime.titles.russian;
-    return m ? { title: m.title, artist: m.artist, name } : null;`);
-  assert.ok(media, 'the engine has a media session');
-  assert.deepEqual({ title: media.title, artist: media.artist }, { title: media.name, artist: '1 серия' });
-
   const lookups = await desktop.service.requests('?method=GET&path=/sources/*');
   assert.deepEqual(
     lookups.map((r) => r.path),

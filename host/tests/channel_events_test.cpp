@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/builtin_services.h"
@@ -227,17 +229,29 @@ TEST(Resources, CloseAndPreExitCleanUp) {
 
 // What a page held goes with it: its event listeners, its numbered resources and its channels.
 // The page that replaces it starts with none of them and gets its own.
-TEST(PageRelease, AnUnloadedPageTakesItsListenersResourcesAndChannels) {
+TEST(PageRelease, AnUnloadedPageTakesItsListenersResourcesChannelsAndMediaControls) {
   struct Held : Resource {};
+  // The desktop's player, as the page's reports leave it.
+  struct Player : platform::MediaControls {
+    void show(const platform::NowPlaying& now) override { shown = now.title; }
+    void hide() override { shown.reset(); }
+    std::optional<std::string> shown;
+  } player;
   RecordingPage page;
   EventBus events(page, "main");
   ResourceTable resources;
   ServiceRegistry registry;
-  app::register_builtin_services(
-      registry, {events, resources, "main", [](std::string_view) { return nullptr; }, "0.5.3", "WebKitGTK 2.50.6"});
+  app::register_builtin_services(registry, {events, resources, "main", [](std::string_view) { return nullptr; },
+                                            "0.5.3", "WebKitGTK 2.50.6", [&player] { return &player; }});
   const json any = {{"kind", "Any"}};
   ASSERT_TRUE(call(registry.find("event")->commands.at("listen"),
                    {{"event", "deep-link://new-url"}, {"target", any}, {"handler", 7}}));
+  const auto& update = registry.find("media-controls")->commands.at("update");
+  ASSERT_TRUE(call(update, {{"state", {{"title", "Пятый тайтл"}, {"playing", true}}}}));
+  EXPECT_EQ(player.shown, "Пятый тайтл");
+  EXPECT_EQ(call(update, {{"state", {{"title", 5}, {"playing", true}}}}).error(),
+            "invalid args `state` for command `update`: title: invalid type: integer `5`, expected a string");
+  EXPECT_FALSE(call(update, {{"state", {{"title", "x"}}}})) << "`playing` is required";
   const auto rid = resources.add(std::make_shared<Held>());
   Channel old_channel(11, page);
 
@@ -251,6 +265,7 @@ TEST(PageRelease, AnUnloadedPageTakesItsListenersResourcesAndChannels) {
   EXPECT_TRUE(page.calls.empty());
   EXPECT_TRUE(batch_done) << "a batch for a gone page still counts as delivered, so its outbox goes on";
   EXPECT_EQ(events.listener_count(), 0u);
+  EXPECT_EQ(player.shown, std::nullopt) << "the player goes with its page";
   EXPECT_EQ(call(registry.find("resources")->commands.at("close"), {{"rid", rid}}).error(),
             "resource id " + std::to_string(rid) + " is invalid");
 

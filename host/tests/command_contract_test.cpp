@@ -85,8 +85,8 @@ Names registered_commands() {
   bridge::EventBus events(page, "main");
   bridge::ServiceRegistry registry;
   register_program_services(registry, velmora::testing::program_service_deps(page, runtime, resources));
-  register_builtin_services(registry,
-                            {events, resources, "main", [](std::string_view) { return nullptr; }, "0.5.3", "engine"});
+  register_builtin_services(registry, {events, resources, "main", [](std::string_view) { return nullptr; }, "0.5.3",
+                                       "engine", [] { return nullptr; }});
   Names names;
   for (const auto& service : registry.services()) {
     for (const auto& [command, handler] : service.commands) names.insert("plugin:" + service.name + "|" + command);

@@ -12,7 +12,7 @@ const PermissionSet& standard() {
 }
 
 TEST(PermissionSet, GrantsExactlyTheListedCommands) {
-  EXPECT_EQ(standard().size(), 101u);
+  EXPECT_EQ(standard().size(), 102u);
   struct Case {
     const char* command;
     bool granted;
@@ -29,6 +29,7 @@ TEST(PermissionSet, GrantsExactlyTheListedCommands) {
       {"plugin:updater|download_and_install", true},
       {"plugin:resources|close", true},
       {"plugin:deep-link|get_current", true},
+      {"plugin:media-controls|update", true},
       {"plugin:window|maximize", false},
       {"plugin:window|unminimize", false},
       {"plugin:window|show", false},

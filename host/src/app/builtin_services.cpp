@@ -1,6 +1,7 @@
 #include "app/builtin_services.h"
 
 #include "services/app/app_service.h"
+#include "services/media/media_controls_service.h"
 #include "services/window/window_service.h"
 
 namespace velmora::app {
@@ -13,6 +14,7 @@ void register_builtin_services(bridge::ServiceRegistry& registry, const BuiltinS
   registry.add(services::app_service(deps.version, deps.runtime_version));
   bridge::ResourceTable& resources = deps.resources;
   registry.add({"resources", resources.commands(), {}, {}, [&resources] { resources.clear(); }});
+  registry.add(services::media_controls_service(deps.media_controls));
 }
 
 }  // namespace velmora::app

@@ -24,6 +24,7 @@
 #include "cookies/cookie_jar.h"
 #include "platform/files.h"
 #include "platform/main_window.h"
+#include "platform/media_controls.h"
 #include "runtime/async_runtime.h"
 #include "services/discord/presence_client.h"
 #include "services/store/json_store.h"
@@ -36,6 +37,9 @@ extern const std::string_view window_icon_png;
 namespace velmora::app {
 
 namespace {
+
+// The event that hands the page the desktop's media control requests.
+constexpr std::string_view kMediaControlsEvent = "media-controls://request";
 
 bool env_flag(const char* name) {
   const char* value = std::getenv(name);
@@ -114,12 +118,26 @@ class Host {
 
   // The built-in services, then the start hooks in registration order (a later start ends here).
   Result<void> build_services() {
-    register_builtin_services(registry_, {events_, resources_, std::string(kMainWindowLabel),
-                                          [this](std::string_view label) -> platform::WindowControls* {
-                                            return label == kMainWindowLabel ? window_.get() : nullptr;
-                                          },
-                                          std::string(kVersion), platform::runtime_version()});
+    media_controls_ = platform::create_media_controls(kApplicationName, kDesktopEntryId, media_controls_hooks());
+    register_builtin_services(
+        registry_, {events_, resources_, std::string(kMainWindowLabel),
+                    [this](std::string_view label) -> platform::WindowControls* {
+                      return label == kMainWindowLabel ? window_.get() : nullptr;
+                    },
+                    std::string(kVersion), platform::runtime_version(), [this] { return media_controls_.get(); }});
     return registry_.run_start_hooks();
+  }
+
+  // The desktop's requests go to the page as an event; Raise brings the window forward.
+  platform::MediaControlsHooks media_controls_hooks() {
+    return {[this](const platform::MediaRequest& request) {
+              bridge::json payload{{"action", platform::action_name(request.action)}};
+              if (request.action == platform::MediaRequest::Action::SeekTo) payload["seekTime"] = request.seek_time;
+              events_.emit(kMediaControlsEvent, payload);
+            },
+            [this] {
+              if (window_) window_->present();
+            }};
   }
 
   // Only the instance that goes on running gets here: its folders are the user's alone, and
@@ -192,6 +210,7 @@ class Host {
   }
 
   void shut_down() {
+    media_controls_.reset();
     page_.attach(nullptr);
     runtime_.stop();  // no background work reaches for the page or the services any more
     window_.reset();
@@ -214,6 +233,7 @@ class Host {
   // A page whose process ended comes back at most three times a minute.
   webview::ReloadBudget reloads_{3, std::chrono::minutes(1)};
   std::unique_ptr<platform::MainWindow> window_;
+  std::unique_ptr<platform::MediaControls> media_controls_;
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ const std::vector<Grant>& granted_commands() {
         "set_icon",
         "set_text",
         "text"}},
+      {"media-controls", {"update"}},
       {"opener", {"open_path", "open_url", "reveal_item_in_dir"}},
       {"os", {"exe_extension", "family", "locale", "os_type", "platform", "version"}},
       {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},

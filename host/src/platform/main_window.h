@@ -62,6 +62,8 @@ class MainWindow : public bridge::PageSink, public WindowControls {
   virtual void load(std::string_view url) = 0;
   // Replaces a replaceable startup script; pages loaded from now on get the new source.
   virtual void replace_startup_script(std::string_view id, const std::string& source) = 0;
+  // Brings the window forward (shown, on the current desktop, focused).
+  virtual void present() = 0;
 };
 
 // How the desktop knows the program: its name for people and the id of its desktop entry,

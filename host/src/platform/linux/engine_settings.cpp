@@ -20,7 +20,15 @@ bool has_gpu_render_node() {
 }  // namespace
 
 GObjectHandle<WebKitWebContext> make_web_context(WebKitWebsiteDataManager* data) {
-  return adopt(webkit_web_context_new_with_website_data_manager(data));
+  auto context = adopt(webkit_web_context_new_with_website_data_manager(data));
+  // The page process's module (web_process_extension.cpp), in ../lib/velmora from the program.
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto modules = program.parent_path().parent_path() / "lib" / "velmora";
+    webkit_web_context_set_web_extensions_directory(context.get(), modules.c_str());
+  }
+  return context;
 }
 
 void configure_view(WebKitSettings* settings) {

@@ -9,9 +9,9 @@
 namespace velmora::platform {
 
 bool init_toolkit(int* argc, char*** argv, const DesktopIdentity& identity) {
-  // The web engine serves the media controls (MPRIS) and names them after the application's
-  // name and the default application's id; the program name stays "velmora", the window class
-  // the desktop entry matches.
+  // The desktop and the web engine know the program by the application's name and the default
+  // application's id; the program name stays "velmora", the window class the desktop entry
+  // matches. (The media controls name both themselves: media_controls.cpp.)
   g_set_application_name(std::string(identity.name).c_str());
   static GApplication* const application =
       g_application_new(std::string(identity.desktop_entry_id).c_str(), G_APPLICATION_NON_UNIQUE);

@@ -155,6 +155,10 @@ class GtkMainWindow final : public MainWindow {
     it->second = add_startup_script(source);
   }
 
+  void present() override {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
+  }
+
   void load(std::string_view url) override {
     if (view_) webkit_web_view_load_uri(view_, std::string(url).c_str());
   }

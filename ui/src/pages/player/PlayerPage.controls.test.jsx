@@ -198,58 +198,64 @@ describe('PlayerPage speed and picture-in-picture', () => {
   });
 });
 
-describe('PlayerPage media session', () => {
-  let session;
-  beforeEach(() => {
-    session = { metadata: null, handlers: {}, setActionHandler: vi.fn((action, handler) => (session.handlers[action] = handler)) };
-    Object.defineProperty(navigator, 'mediaSession', { value: session, configurable: true });
-    vi.stubGlobal(
-      'MediaMetadata',
-      class {
-        constructor(init) {
-          Object.assign(this, init);
-        }
-      },
-    );
-  });
-  afterEach(() => {
-    delete navigator.mediaSession;
+describe('PlayerPage media controls', () => {
+  const EVENT = 'media-controls://request';
+  const reports = (host) => host.sent.filter((c) => c.cmd === 'plugin:media-controls|update').map((c) => c.args.state);
+  // The latest listener (a strict render mounts the page twice).
+  const listening = (host) => host.sent.filter((c) => c.cmd === 'plugin:event|listen' && c.args.event === EVENT).at(-1);
+  /** The desktop asks something of the player, as the host hands it over. */
+  async function ask(host, payload) {
+    await waitFor(() => expect(listening(host)).toBeDefined());
+    act(() => host.callBack(listening(host).args.handler, { event: EVENT, id: 1, payload }));
+  }
+  const elementEvent = (video, type, props = {}) =>
+    act(() => {
+      for (const [key, value] of Object.entries(props)) Object.defineProperty(video, key, { value, configurable: true });
+      fireEvent(video, new Event(type));
+    });
+
+  it('reports the title, episode and poster, and the element as it plays, pauses and seeks', async () => {
+    const { host, video, state } = await playerAt(300);
+    expect(reports(host).at(-1)).toMatchObject({
+      track: `${TITLE_ID}/1`,
+      title: 'Пятый тайтл',
+      artist: '1 серия',
+      artUrl: state().currentAnime.poster,
+      canGoNext: true,
+    });
+
+    elementEvent(video, 'play', { paused: false });
+    expect(reports(host).at(-1)).toMatchObject({ playing: true, position: 300, duration: 1420, rate: 1 });
+    elementEvent(video, 'pause', { paused: true });
+    expect(reports(host).at(-1)).toMatchObject({ playing: false, position: 300 });
+    video.currentTime = 600;
+    elementEvent(video, 'seeked');
+    expect(reports(host).at(-1)).toMatchObject({ playing: false, position: 600 });
   });
 
-  it('names the title, episode and poster, and answers the system controls', async () => {
-    const { video, state } = await playerAt(300);
-    expect(session.metadata).toMatchObject({ title: 'Пятый тайтл', artist: '1 серия', artwork: [{ src: state().currentAnime.poster }] });
-
-    act(() => session.handlers.seekto({ seekTime: 100 }));
+  it("answers the desktop's play, pause, seek and next episode", async () => {
+    const { host, video, state } = await playerAt(300);
+    await ask(host, { action: 'seekto', seekTime: 100 });
     expect(video.currentTime).toBe(100);
-    act(() => session.handlers.seekforward({}));
-    expect(video.currentTime).toBe(110);
-    act(() => session.handlers.seekbackward({ seekOffset: 30 }));
-    expect(video.currentTime).toBe(80);
-    act(() => session.handlers.pause());
+    await ask(host, { action: 'pause' });
     expect(media.pause).toHaveBeenCalled();
     media.play.mockClear();
-    act(() => session.handlers.play());
+    await ask(host, { action: 'play' });
     expect(media.play).toHaveBeenCalledTimes(1);
 
-    act(() => session.handlers.nexttrack());
+    await ask(host, { action: 'nexttrack' });
     expect(state().currentEpisode).toBe(list[1]);
-    await waitFor(() => expect(session.metadata).toMatchObject({ artist: '2 серия' }));
+    await waitFor(() => expect(reports(host).at(-1)).toMatchObject({ track: `${TITLE_ID}/2`, artist: '2 серия', canGoNext: false }));
   });
 
-  it('offers no next track on the last episode in the translation, and clears everything when the page goes', async () => {
-    const { unmount } = await playerAt(300, { currentEpisode: list[1] });
-    expect(session.handlers.nexttrack).toBeNull();
+  it('offers no next episode on the last one, and takes the player off and stops listening when the page goes', async () => {
+    const { host, unmount, state } = await playerAt(300, { currentEpisode: list[1] });
+    expect(reports(host).at(-1)).toMatchObject({ canGoNext: false });
+    await ask(host, { action: 'nexttrack' });
+    expect(state().currentEpisode).toBe(list[1]);
+
     unmount();
-    expect(session.metadata).toBeNull();
-    expect(Object.values(session.handlers).every((handler) => handler === null)).toBe(true);
-  });
-
-  it('an engine refusing an action does not break the page', async () => {
-    session.setActionHandler.mockImplementation((action) => {
-      if (action === 'seekto') throw new TypeError('not supported');
-    });
-    const { video } = await playerAt(300);
-    expect(video).toBeInTheDocument();
+    expect(reports(host).at(-1)).toBeNull();
+    await waitFor(() => expect(host.hasCallback(listening(host).args.handler)).toBe(false));
   });
 });

@@ -87,6 +87,7 @@ function PlayerView({ store, wsRef }) {
     anime,
     episode,
     nextEpisode,
+    videoRef,
     player: { ...latest, play, pause, seek, next: () => nextEpisode && dispatch(setCurrentEpisode(nextEpisode)) },
   });
   // The skip module's countdown reads the paused flag of the moment.

@@ -1,64 +1,83 @@
 import { useEffect, useRef } from 'react';
+import { listenToMediaControls, MEDIA_CONTROLS_EVENT, updateMediaControls } from '../../host/mediaControls.js';
 
-const SEEK_STEP = 10;
-const ACTIONS = ['play', 'pause', 'seekto', 'seekbackward', 'seekforward', 'nexttrack'];
+// The element's events after which the desktop's view of it is out of date.
+const ELEMENT_EVENTS = ['play', 'pause', 'seeked', 'durationchange', 'ratechange'];
 
-const session = () => (typeof navigator !== 'undefined' ? navigator.mediaSession : undefined);
-
-function setHandler(mediaSession, action, handler) {
-  try {
-    mediaSession.setActionHandler(action, handler);
-  } catch {
-    // an action this engine does not know
-  }
-}
+const seconds = (value) => (Number.isFinite(value) ? value : 0);
+const complain = (what) => (error) => console.error(`${what} failed:`, error);
 
 /**
- * Tells the system's media controls what plays (title's Russian name, episode, poster)
- * and answers them: play, pause, seeking, and the next episode when there is one. Where
- * the web engine has no media session nothing happens. Everything set is cleared when
- * the page goes.
+ * Tells the desktop's media controls, through the host, what plays (title's Russian name,
+ * episode, poster, and where the element is) and answers them: play, pause, seeking, and the
+ * next episode when there is one. The host shows the player from the first report until the
+ * page goes, when the hook takes it off.
  */
-export function useMediaSession({ anime, episode, nextEpisode, player }) {
+export function useMediaSession({ anime, episode, nextEpisode, videoRef, player }) {
   const latest = useRef(player);
   useEffect(() => {
     latest.current = player;
   });
 
   const name = anime?.titles?.russian ?? '';
-  const poster = anime?.poster;
+  const poster = anime?.poster ?? '';
   const number = episode?.number;
   const hasNext = nextEpisode !== undefined;
+  const track = `${anime?.id ?? ''}/${number ?? ''}`;
 
-  useEffect(() => {
-    const mediaSession = session();
-    if (!mediaSession || typeof window.MediaMetadata !== 'function') return undefined;
-    try {
-      mediaSession.metadata = new window.MediaMetadata({
-        title: name,
-        artist: number === undefined ? '' : `${number} серия`,
-        artwork: poster ? [{ src: poster }] : [],
-      });
-    } catch {
-      return undefined;
-    }
-    return () => {
-      mediaSession.metadata = null;
+  const describe = useRef(null);
+  describe.current = { track, title: name, artist: number === undefined ? '' : `${number} серия`, artUrl: poster, canGoNext: hasNext };
+  const report = useRef(() => {});
+  report.current = () => {
+    const video = videoRef.current;
+    if (!video) return;
+    const state = {
+      ...describe.current,
+      playing: !video.paused,
+      position: seconds(video.currentTime),
+      duration: seconds(video.duration),
+      rate: seconds(video.playbackRate) || 1,
     };
-  }, [name, poster, number]);
+    updateMediaControls(state).catch(complain('Reporting to the media controls'));
+  };
 
+  // What plays changed: report it.
   useEffect(() => {
-    const mediaSession = session();
-    if (typeof mediaSession?.setActionHandler !== 'function') return undefined;
+    report.current();
+  }, [track, name, poster, hasNext]);
+
+  // The element changed: report it; the page goes: the player goes with it.
+  useEffect(() => {
+    const video = videoRef.current;
+    const onChange = () => report.current();
+    for (const type of ELEMENT_EVENTS) video?.addEventListener(type, onChange);
+    return () => {
+      for (const type of ELEMENT_EVENTS) video?.removeEventListener(type, onChange);
+      updateMediaControls(null).catch(complain('Taking the media controls off'));
+    };
+  }, [videoRef]);
+
+  // The desktop's requests, for as long as the page is open.
+  useEffect(() => {
+    let gone = false;
+    let unlisten = null;
+    const stop = (stopListening) => stopListening().catch(complain(`Stopping to listen for ${MEDIA_CONTROLS_EVENT}`));
     const p = () => latest.current;
-    setHandler(mediaSession, 'play', () => p().play());
-    setHandler(mediaSession, 'pause', () => p().pause());
-    setHandler(mediaSession, 'seekto', (details) => p().seek(details?.seekTime));
-    setHandler(mediaSession, 'seekbackward', (details) => p().seek(p().position() - (details?.seekOffset ?? SEEK_STEP)));
-    setHandler(mediaSession, 'seekforward', (details) => p().seek(p().position() + (details?.seekOffset ?? SEEK_STEP)));
-    setHandler(mediaSession, 'nexttrack', hasNext ? () => p().next() : null);
-    return () => {
-      for (const action of ACTIONS) setHandler(mediaSession, action, null);
+    const actions = {
+      play: () => p().play(),
+      pause: () => p().pause(),
+      seekto: (request) => p().seek(request.seekTime),
+      nexttrack: () => p().next(),
     };
-  }, [hasNext]);
+    listenToMediaControls((request) => {
+      if (!gone) actions[request?.action]?.(request);
+    }).then((stopListening) => {
+      if (gone) stop(stopListening);
+      else unlisten = stopListening;
+    }, complain(`Listening for ${MEDIA_CONTROLS_EVENT}`));
+    return () => {
+      gone = true;
+      if (unlisten) stop(unlisten);
+    };
+  }, []);
 }
