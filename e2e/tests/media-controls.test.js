@@ -14,6 +14,8 @@ import { openEpisode, playerState, waitForPlayback } from './support/player.js';
 const desktop = useDesktop({ service: true });
 const busEnv = {}; // DBUS_SESSION_BUS_ADDRESS once the bus runs; the app is started with it
 let bus = null;
+let screenSaverWatch = null;
+let screenSaverCalls = '';
 
 before(async () => {
   let printed = '';
@@ -22,8 +24,15 @@ before(async () => {
   });
   const address = await waitUntil(() => /^(unix:\S+)$/m.exec(printed)?.[1], { message: 'the session bus address' });
   busEnv.DBUS_SESSION_BUS_ADDRESS = address;
+  // What the app asks of the desktop's screen saver (no such service here: the calls show all the same).
+  screenSaverWatch = start('dbus-monitor', ['--address', address, "interface='org.freedesktop.ScreenSaver'"], {
+    onOutput: (text) => (screenSaverCalls += text),
+  });
 });
-after(() => bus && stop(bus, { grace: 1000 }));
+after(async () => {
+  if (screenSaverWatch) await stop(screenSaverWatch, { grace: 1000 });
+  if (bus) await stop(bus, { grace: 1000 });
+});
 
 const MPRIS = 'org.mpris.MediaPlayer2';
 
@@ -72,6 +81,8 @@ desktop.test(
     assert.match(name, /^org\.mpris\.MediaPlayer2\.net\.velmora\.papp\.instance\d+$/);
     await statusBecomes(name, 'Playing');
     assert.deepEqual(await playerBusNames(), [name], 'one player: the web engine shows none of its own');
+    // The screen saver is held off while the episode plays, in the program's name.
+    await waitUntil(() => /member=Inhibit\n\s+string "Velmora"/.test(screenSaverCalls), { message: 'the screen saver asked to wait' });
     const metadata = await property(name, `${MPRIS}.Player`, 'Metadata');
     const title = await session.executeScript('return window.__velmoraStore.getState().common.common.currentAnime.titles.russian;');
     assert.ok(metadata.includes(`'xesam:title': <'${title}'>`) && metadata.includes(`'xesam:artist': <['1 серия']>`), metadata);

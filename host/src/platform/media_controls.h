@@ -1,6 +1,7 @@
 // The desktop's media controls: while an episode's page is open the desktop shows a player
 // under the program's name and icon, fed with what the page reports, and hands its requests
-// (play, pause, seek, next) back to the page.
+// (play, pause, seek, next) back to the page. While the page reports that it plays, the
+// screen saver is held off.
 #pragma once
 
 #include <functional>

@@ -9,6 +9,7 @@
 
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/mpris_state.h"
+#include "platform/linux/screen_saver_inhibitor.h"
 
 namespace velmora::platform {
 
@@ -28,12 +29,14 @@ class MprisControls final : public MediaControls {
         // One name per process, as the specification asks of a program that may run twice.
         bus_name_("org.mpris.MediaPlayer2." + desktop_entry_id_ + ".instance" + std::to_string(getpid())),
         hooks_(std::move(hooks)),
+        screen_saver_(identity_),
         interfaces_(g_dbus_node_info_new_for_xml(kMprisInterfaces, nullptr)) {}
 
   ~MprisControls() override { hide(); }
 
   void show(const NowPlaying& now) override {
     const MprisState::Change change = state_.update(now, MprisClock::now());
+    screen_saver_.hold(now.playing);
     if (owner_id_ == 0) {
       owner_id_ = g_bus_own_name(G_BUS_TYPE_SESSION, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                  &MprisControls::on_bus_acquired, nullptr, nullptr, this, nullptr);
@@ -43,6 +46,7 @@ class MprisControls final : public MediaControls {
   }
 
   void hide() override {
+    screen_saver_.hold(false);
     if (connection_) {
       for (guint id : {root_id_, player_id_}) {
         if (id != 0) g_dbus_connection_unregister_object(connection_.get(), id);
@@ -118,6 +122,7 @@ class MprisControls final : public MediaControls {
   std::string desktop_entry_id_;
   std::string bus_name_;
   MediaControlsHooks hooks_;
+  ScreenSaverInhibitor screen_saver_;  // held off while the player plays
   NodeInfoHandle interfaces_;
   MprisState state_;
   guint owner_id_ = 0;
