@@ -32,20 +32,21 @@ class FakeScreenSaver {
         nullptr, nullptr, nullptr));
     node_ = g_dbus_node_info_new_for_xml(kInterface, nullptr);
     static const GDBusInterfaceVTable vtable = {&FakeScreenSaver::on_call, nullptr, nullptr, {}};
-    g_dbus_connection_register_object(connection_.get(), "/org/freedesktop/ScreenSaver", node_->interfaces[0],
-                                      &vtable, this, nullptr, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.freedesktop.ScreenSaver", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    g_dbus_connection_register_object(connection_.get(), "/org/freedesktop/ScreenSaver", node_->interfaces[0], &vtable,
+                                      this, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", "org.freedesktop.ScreenSaver", 0u), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (reply) g_variant_unref(reply);
   }
   ~FakeScreenSaver() {
     if (node_) g_dbus_node_info_unref(node_);
   }
 
-  std::vector<guint32> held;        // cookies handed out and not given back
-  std::vector<std::string> calls;   // "Inhibit Velmora", "UnInhibit 1", …
-  bool answer_late = false;         // keeps the next Inhibit's answer until `answer_now`
+  std::vector<guint32> held;       // cookies handed out and not given back
+  std::vector<std::string> calls;  // "Inhibit Velmora", "UnInhibit 1", …
+  bool answer_late = false;        // keeps the next Inhibit's answer until `answer_now`
   GDBusMethodInvocation* waiting = nullptr;
 
   void answer_now() {
