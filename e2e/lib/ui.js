@@ -17,6 +17,18 @@ export function waitForUi(session, timeout = 20000) {
   return session.waitForElement('#root .titlebar', { timeout });
 }
 
+// Waits until the icon font has come: before it, an icon is its ligature's text, of another
+// size, so boxes measured then are not the page's.
+export function waitForIconFont(session, timeout = 20000) {
+  return waitUntil(
+    () =>
+      session.executeScript(
+        "return document.fonts.status === 'loaded' && [...document.fonts].some((f) => f.family.includes('Material Symbols') && f.status === 'loaded');",
+      ),
+    { timeout, message: 'the icon font loaded' },
+  );
+}
+
 // The title bar's button whose icon text is `icon` ("minimize", "stop", "close", "home").
 export async function titleBarButton(session, icon) {
   const button = await session.executeScript(

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
 import { waitUntil } from '../lib/webdriver.js';
-import { signIn, waitForUi, hoverNavigationBar } from '../lib/ui.js';
+import { signIn, waitForUi, waitForIconFont, hoverNavigationBar } from '../lib/ui.js';
 
 const desktop = useDesktop({ service: true });
 
@@ -78,6 +78,20 @@ const buttonBoxes = (session) =>
     "return [...document.querySelectorAll('.navigation-button')].map((b) => { const r = b.getBoundingClientRect(); return { label: b.textContent, x: r.x + 20, y: r.y + r.height / 2, top: Math.round(r.top), height: Math.round(r.height) }; });",
   );
 
+// The boxes once two looks 300 ms apart agree: the bar may still be drawing its first frames.
+async function settledBoxes(session) {
+  let last = null;
+  return waitUntil(
+    async () => {
+      const boxes = await buttonBoxes(session);
+      const same = last !== null && JSON.stringify(boxes) === JSON.stringify(last);
+      last = boxes;
+      return same && boxes;
+    },
+    { interval: 300, message: 'the bar at rest' },
+  );
+}
+
 const pointer = (session, actions) =>
   session.performActions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
 
@@ -85,7 +99,8 @@ desktop.test('the bar keeps each button on its row as it widens, so a click wher
   await waitForUi(session);
   await signIn(session);
   await session.waitForElement('.page-index');
-  const collapsed = await buttonBoxes(session);
+  await waitForIconFont(session);
+  const collapsed = await settledBoxes(session);
   await hoverNavigationBar(session);
   const widened = await buttonBoxes(session);
   assert.deepEqual(
