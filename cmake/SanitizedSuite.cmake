@@ -18,6 +18,12 @@ add_test(NAME sanitize.host_tests
           "VELMORA_CRASH_RUNS=10"
           "${VELMORA_SANITIZE_DIR}/host/tests/host_tests")
 set_tests_properties(sanitize.host_tests PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 900)
+add_test(NAME sanitize.host_bus_tests
+  COMMAND ${VELMORA_LOW_PRIORITY} ${CMAKE_COMMAND} -E env
+          "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+          "UBSAN_OPTIONS=print_stacktrace=1"
+          "${VELMORA_SANITIZE_DIR}/host/tests/host_bus_tests")
+set_tests_properties(sanitize.host_bus_tests PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 300)
 
 foreach(target IN LISTS VELMORA_FUZZ_TARGETS)
   add_test(NAME fuzz.${target}
