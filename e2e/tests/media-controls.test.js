@@ -71,7 +71,7 @@ desktop.test(
       const found = await playerBusNames();
       return found.length > 0 && found;
     }, { timeout: 10000, message: 'the player on the session bus' });
-    const name = names.find((n) => /\.instance\d+$/.test(n)) ?? names[0]; // the one per process the specification names
+    const name = names.find((n) => /\.instance\d+$/.test(n)) ?? names[0]; // the one per process, as MPRIS names it
 
     assert.equal(await property(name, MPRIS, 'Identity'), 'Velmora');
     const entry = await property(name, MPRIS, 'DesktopEntry');

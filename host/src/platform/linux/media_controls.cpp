@@ -26,7 +26,7 @@ class MprisControls final : public MediaControls {
   MprisControls(std::string_view name, std::string_view desktop_entry_id, MediaControlsHooks hooks)
       : identity_(name),
         desktop_entry_id_(desktop_entry_id),
-        // One name per process, as the specification asks of a program that may run twice.
+        // One name per process, as MPRIS asks of a program that may run twice.
         bus_name_("org.mpris.MediaPlayer2." + desktop_entry_id_ + ".instance" + std::to_string(getpid())),
         hooks_(std::move(hooks)),
         screen_saver_(identity_),

@@ -171,7 +171,7 @@ std::optional<MediaRequest> MprisState::request_for(std::string_view method, GVa
     const char* track = nullptr;
     gint64 position = 0;
     g_variant_get(parameters, "(&ox)", &track, &position);
-    // The specification ignores a position outside the track, and a request for another track.
+    // MPRIS ignores a position outside the track, and a request for another track.
     if (track_path() != track || position < 0 || position > to_us(now_.duration)) return std::nullopt;
     return seek_to(position / 1e6);
   }
