@@ -2,9 +2,8 @@ import { useCallback, useEffect } from 'react';
 import { useDispatch } from 'react-redux';
 import { storeVolume } from '../../shared/userSettings.js';
 import { setPlayerMessage } from '../../store/commonSlice.js';
-import { INITIAL_DURATION, playerActions } from '../state/playerState.js';
+import { INITIAL_DURATION, isNumber, playerActions } from '../state/playerState.js';
 
-const isNumber = (value) => typeof value === 'number' && !Number.isNaN(value);
 const clamp = (value, low, high) => Math.min(Math.max(value, low), high);
 
 /**

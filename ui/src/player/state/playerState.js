@@ -37,7 +37,8 @@ export function initialPlayerState({ volume }) {
 }
 
 const NO_SKIPS = Object.freeze([]);
-const isNumber = (value) => typeof value === 'number' && !Number.isNaN(value);
+/** A number the element can stand at (NaN is what it reports before it knows). */
+export const isNumber = (value) => typeof value === 'number' && !Number.isNaN(value);
 
 // Selectors: what the page shows and reports.
 
