@@ -16,10 +16,6 @@ add_test(NAME sanitize.host_tests
           "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
           "UBSAN_OPTIONS=print_stacktrace=1"
           "VELMORA_CRASH_RUNS=10"
-          # Left out here, run in the plain build: one of the connections its test server opens
-          # sometimes ends without a close frame right after it opened (2 of 3 runs of this
-          # whole-suite process, about 1 in 150 alone); not yet explained.
-          "GTEST_FILTER=-WebSocketBridge.OpenConnectionsAreCappedAndFailedOnesAreLetGo"
           "${VELMORA_SANITIZE_DIR}/host/tests/host_tests")
 set_tests_properties(sanitize.host_tests PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 900)
 add_test(NAME sanitize.host_bus_tests

@@ -44,6 +44,30 @@ struct Seen {
   }
 };
 
+// A gate a server script waits at until the test opens it.
+class Hold {
+ public:
+  void wait() {
+    std::unique_lock lock(mutex_);
+    released_cv_.wait(lock, [&] { return released_; });
+  }
+  void release() {
+    std::lock_guard guard(mutex_);
+    released_ = true;
+    released_cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_cv_;
+  bool released_ = false;
+};
+// Opens the gate however the test ends, so that the server's session can be joined.
+struct ReleaseOnExit {
+  Hold& hold;
+  ~ReleaseOnExit() { hold.release(); }
+};
+
 class WebSocketBridge : public ::testing::Test {
  protected:
   void TearDown() override { runtime.stop(); }
@@ -253,15 +277,17 @@ TEST_F(WebSocketBridge, ServerCloseRemovesTheConnectionBeforeThePageHearsOfIt) {
 // in order: a burst costs the page one call, not one call a frame.
 TEST_F(WebSocketBridge, ABurstThatArrivesWhileTheMainThreadIsBusyIsOneDelivery) {
   constexpr int kTexts = 300;
+  Hold go;
   TestSocketServer server([&](ServerConnection& c) {
     c.accept();
-    c.receive();  // the page's go-ahead
+    go.wait();  // until the test's main thread has stopped running tasks
     for (int i = 0; i < kTexts; ++i) c.send_text("m" + std::to_string(i));
     c.send_binary("\x05");
     c.close(1000, "done");
   });
-  const std::uint32_t id = open(server.url());
-  ASSERT_TRUE(send(id, text("go")).has_value());
+  const ReleaseOnExit releaser{go};
+  open(server.url());
+  go.release();
   // The main thread runs nothing until the reader has met the close frame, which comes last.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (hub->open_count() != 0 && std::chrono::steady_clock::now() < limit) {
@@ -453,28 +479,6 @@ TEST_F(WebSocketBridge, TlsTrustsExactlyTheRootsItWasGiven) {
 
 // Keeps a server's script waiting (a server that stopped reading, or never answers) until
 // the test releases it, at the latest when the releaser goes.
-class Hold {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    released_cv_.wait(lock, [&] { return released_; });
-  }
-  void release() {
-    std::lock_guard guard(mutex_);
-    released_ = true;
-    released_cv_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable released_cv_;
-  bool released_ = false;
-};
-struct ReleaseOnExit {
-  Hold& hold;
-  ~ReleaseOnExit() { hold.release(); }
-};
-
 TEST_F(WebSocketBridge, AStalledServerHoldsUpOnlyItsOwnConnection) {
   Hold hold;
   TestSocketServer stalled([&](ServerConnection& c) {
@@ -547,9 +551,15 @@ TEST_F(WebSocketBridge, OpenConnectionsAreCappedAndFailedOnesAreLetGo) {
   EXPECT_EQ(connect(server.url(), nullptr, 3, &on).error(), too_many_connections(2));
   EXPECT_EQ(capped->open_count(), 2u);
 
+  // The server drops the connection as soon as it reads "drop": whether that send is answered
+  // before the connection fails is a race, so its answer is not looked at.
+  const auto drop = [&](std::uint32_t id) {
+    on.commands.at("send")({{"id", id}, {"message", text("drop")}}, [](CommandResult) {});
+  };
+
   // A connection that fails no longer counts, and no longer holds its socket; its id still
   // answers as the closed connection it is.
-  EXPECT_TRUE(invoke("send", {{"id", second}, {"message", text("drop")}}, &on).has_value());
+  drop(second);
   ASSERT_EQ(wait_for_messages(1, 2)[0].get<std::string>().rfind("IO error: ", 0), 0u);
   ASSERT_TRUE(main.run_until([&] { return capped->open_count() == 1; }));
   EXPECT_EQ(invoke("send", {{"id", second}, {"message", text("late")}}, &on).error(),
@@ -557,7 +567,7 @@ TEST_F(WebSocketBridge, OpenConnectionsAreCappedAndFailedOnesAreLetGo) {
   const auto third = connect(server.url(), nullptr, 3, &on).value().get<std::uint32_t>();
 
   // Failed ids are remembered up to the bound; the oldest is then an unknown id.
-  EXPECT_TRUE(invoke("send", {{"id", third}, {"message", text("drop")}}, &on).has_value());
+  drop(third);
   ASSERT_EQ(wait_for_messages(1, 3)[0].get<std::string>().rfind("IO error: ", 0), 0u);
   ASSERT_TRUE(main.run_until([&] { return capped->open_count() == 1; }));
   EXPECT_EQ(invoke("send", {{"id", third}, {"message", text("late")}}, &on).error(),
