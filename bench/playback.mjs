@@ -25,6 +25,8 @@ import { openTitleById, signInWithSession, dispatch } from '../e2e/tests/support
 import { waitForPlayback } from '../e2e/tests/support/player.js';
 import { deploymentPath } from '../e2e/lib/paths.js';
 import { loadDeployment } from '../service/src/config.js';
+import { withIconNames } from '../ui/build/iconFontLink.js';
+import { ICON_NAMES } from '../ui/src/shared/iconNames.js';
 import { figure, median } from './figures.mjs';
 import { byProcess, mb, processTree, sampleWhilePlaying } from './memory.mjs';
 
@@ -81,12 +83,13 @@ async function bareFloor(display, folders, stream) {
 }
 
 // What the engine alone takes for what the home page shows: its pictures, as cards of its
-// size in three columns, and a few icons of the icon font, in a bare view with the app's
-// engine settings, settled as long as the app's page is.
+// size in three columns, and a few icons of the icon font (asked for as the app asks, its
+// own icons alone), in a bare view with the app's engine settings, settled as long as the
+// app's page is.
 function homeLikePage(pictures) {
   const cards = pictures.map((url) => `<div class="card" style="background-image:url('${url}')"></div><p>Название</p>`);
   return `<!doctype html><meta charset="utf-8">
-<link rel="stylesheet" href="${loadDeployment(deploymentPath()).ICON_FONT_STYLESHEET_URL}">
+<link rel="stylesheet" href="${withIconNames(loadDeployment(deploymentPath()).ICON_FONT_STYLESHEET_URL, ICON_NAMES)}">
 <style>body { background: #191919; color: #fff } main { display: grid; grid-template-columns: repeat(3, 1fr); gap: 16px }
 .card { aspect-ratio: 16 / 9; background-size: cover; border-radius: 24px }</style>
 <span class="material-symbols-rounded">home</span><span class="material-symbols-rounded">search</span>

@@ -4,19 +4,21 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { contentSecurityPolicyMeta } from './build/contentSecurityPolicy.js';
 import { loadDeploySettings } from './build/deploySettings.js';
-import { iconFontLink } from './build/iconFontLink.js';
+import { iconFontLink, withIconNames } from './build/iconFontLink.js';
 import { webFontImports } from './build/webFonts.js';
+import { ICON_NAMES } from './src/shared/iconNames.js';
 
 const uiDir = path.dirname(fileURLToPath(import.meta.url));
 const deployFile = process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json');
 const settings = loadDeploySettings(deployFile);
+const iconFontUrl = withIconNames(settings.ICON_FONT_STYLESHEET_URL, ICON_NAMES);
 
 export default defineConfig({
   root: uiDir,
   plugins: [
     react(),
-    iconFontLink(settings.ICON_FONT_STYLESHEET_URL),
-    webFontImports(settings.ICON_FONT_STYLESHEET_URL),
+    iconFontLink(iconFontUrl),
+    webFontImports(iconFontUrl),
     contentSecurityPolicyMeta(settings),
   ],
   define: {

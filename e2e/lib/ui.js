@@ -29,6 +29,21 @@ export function waitForIconFont(session, timeout = 20000) {
   );
 }
 
+// The icons on the page drawn as their spelled-out names rather than as one icon (a name the
+// icon font lacks): an icon is as wide as its font size, a word several times that.
+export function iconsDrawnAsWords(session) {
+  return session.executeScript(`
+    return [...document.querySelectorAll('.material-symbols-rounded')]
+      .filter((icon) => icon.getClientRects().length)
+      .map((icon) => {
+        const text = document.createRange();
+        text.selectNodeContents(icon);
+        return { name: icon.textContent.trim(), width: text.getBoundingClientRect().width, size: parseFloat(getComputedStyle(icon).fontSize) };
+      })
+      .filter(({ width, size }) => Math.abs(width - size) > size * 0.2)
+      .map(({ name, width, size }) => name + ' (' + width.toFixed(0) + ' px wide at ' + size + ' px)');`);
+}
+
 // The title bar's button whose icon text is `icon` ("minimize", "stop", "close", "home").
 export async function titleBarButton(session, icon) {
   const button = await session.executeScript(

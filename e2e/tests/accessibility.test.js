@@ -1,10 +1,12 @@
 // Every screen for a person using the keyboard or assistive technology: axe-core finds nothing
 // beyond the listed contrast findings, which follow from the style's colours; every control a
 // mouse can use is reached with Tab and Shift+Tab, shows a focus ring, and has a name in
-// Russian rather than an icon's ligature text.
+// Russian rather than an icon's ligature text. And every icon shown is drawn as an icon: the
+// app asks for its own icons alone, so one it does not list would show as a word.
 import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
 import { axeViolations, keyboardWalk } from '../lib/axe.js';
+import { iconsDrawnAsWords, waitForIconFont } from '../lib/ui.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { dispatch, openTitleById, signInWithSession, waitForHomeCards } from './support/catalogueSession.js';
 import { openEpisode, showControls, waitForPlayback } from './support/player.js';
@@ -31,6 +33,8 @@ const kept = (screen, target) => KEPT_CONTRAST.some(([s, css]) => s === screen &
 /** What a screen fails, as lines; every screen is looked at before the test fails, so one run lists all. */
 async function screenProblems(session, screen) {
   const problems = [];
+  await waitForIconFont(session);
+  for (const icon of await iconsDrawnAsWords(session)) problems.push(`${screen}: the icon ${icon} is drawn as a word`);
   for (const v of await axeViolations(session)) {
     v.targets.forEach((target, n) => {
       if (v.rule === 'color-contrast' && kept(screen, target)) return;

@@ -61,7 +61,7 @@ test('on a bare machine it installs the packages of the build, the media and Xvf
   const install = calls.find((c) => c.startsWith('apt-get install'));
   assert.ok(install, calls.join('\n'));
   const asked = install.split(' ');
-  for (const needed of ['libwebkit2gtk-4.1-dev', 'ffmpeg', 'imagemagick', 'minisign', 'xvfb', 'openbox', 'gstreamer1.0-libav']) {
+  for (const needed of ['libwebkit2gtk-4.1-dev', 'ffmpeg', 'imagemagick', 'minisign', 'xvfb', 'openbox', 'gstreamer1.0-libav', 'python3-fonttools', 'python3-brotli']) {
     assert.ok(asked.includes(needed), `installs ${needed}`);
   }
   for (const unneeded of testOnly) assert.ok(!asked.includes(unneeded), `leaves out ${unneeded}`);

@@ -1,5 +1,19 @@
 export const ICON_FONT_PLACEHOLDER = '%ICON_FONT_STYLESHEET_URL%';
 
+/**
+ * The configured stylesheet address asking for `names` alone (sorted, as the font service
+ * wants them): a font of a few kilobytes instead of every icon. The rest of the address,
+ * the family and its axes included, stays as written.
+ */
+export function withIconNames(url, names) {
+  const [address, fragment] = url.split('#');
+  if (new URL(address).searchParams.has('icon_names')) {
+    throw new Error(`ICON_FONT_STYLESHEET_URL names icons itself ("${url}"); the build asks for the ones the UI draws`);
+  }
+  const query = `icon_names=${[...new Set(names)].sort().join(',')}`;
+  return `${address}${address.includes('?') ? '&' : '?'}${query}${fragment === undefined ? '' : `#${fragment}`}`;
+}
+
 function escapeAttribute(text) {
   return text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }

@@ -8,7 +8,9 @@ import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { contentSecurityPolicy } from './contentSecurityPolicy.js';
 import { loadDeploySettings } from './deploySettings.js';
+import { withIconNames } from './iconFontLink.js';
 import { textFontStylesheetUrl } from './webFonts.js';
+import { ICON_NAMES } from '../src/shared/iconNames.js';
 
 const uiDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
@@ -74,17 +76,20 @@ describe('vite build output', () => {
     }));
     expect(linked).toEqual([
       { tag: 'link', rel: 'icon', type: 'image/svg+xml', url: '/icon.svg', crossorigin: null },
-      { tag: 'link', rel: 'stylesheet', type: null, url: deploy.ICON_FONT_STYLESHEET_URL, crossorigin: null },
+      { tag: 'link', rel: 'stylesheet', type: null, url: withIconNames(deploy.ICON_FONT_STYLESHEET_URL, ICON_NAMES), crossorigin: null },
       { tag: 'script', rel: null, type: 'module', url: script, crossorigin: '' },
       { tag: 'link', rel: 'stylesheet', type: null, url: style, crossorigin: '' },
     ]);
   });
 
-  it('opens the stylesheet with the imports of the text font and the icon font from the web-font service', () => {
+  it('opens the stylesheet with the imports of the text font and the icons the UI draws from the web-font service', () => {
     const deploy = loadDeploySettings(process.env.VELMORA_DEPLOY || path.join(uiDir, '..', 'config', 'demo.json'));
     const css = readAsset(readdirSync(path.join(outDir, 'assets')).find((name) => name.endsWith('.css')));
     const imports = [...css.matchAll(/@import (?:url\()?["']?([^"')]+)["']?\)?;/g)].map((m) => [m.index, m[1]]);
-    expect(imports.map(([, url]) => url)).toEqual([textFontStylesheetUrl(deploy.ICON_FONT_STYLESHEET_URL), deploy.ICON_FONT_STYLESHEET_URL]);
+    expect(imports.map(([, url]) => url)).toEqual([
+      textFontStylesheetUrl(deploy.ICON_FONT_STYLESHEET_URL),
+      withIconNames(deploy.ICON_FONT_STYLESHEET_URL, ICON_NAMES),
+    ]);
     // An @import after any rule is ignored by the engine.
     expect(css.slice(0, imports[1][0]).replace(/@import [^;]+;/g, '').trim()).toBe('');
   });

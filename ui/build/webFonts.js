@@ -1,5 +1,6 @@
 // The text font comes from the same web-font service as the icon font: its address is the icon
-// font's stylesheet address with the family asked for changed. The stylesheet imports both.
+// font's stylesheet address with the family asked for changed (and no icon names). The
+// stylesheet imports both.
 export const TEXT_FONT_FAMILY = 'Open Sans:ital,wght@0,300..800;1,300..800';
 export const FONTS_STYLESHEET = /[\\/]src[\\/]styles[\\/]fonts\.css$/;
 export const TEXT_FONT_PLACEHOLDER = '%TEXT_FONT_STYLESHEET_URL%';
@@ -17,6 +18,7 @@ export function textFontStylesheetUrl(iconFontUrl) {
     throw new Error(`ICON_FONT_STYLESHEET_URL names no font family: "${iconFontUrl}"`);
   }
   url.searchParams.set('family', TEXT_FONT_FAMILY);
+  url.searchParams.delete('icon_names');
   url.searchParams.set('display', 'swap');
   return url.href;
 }

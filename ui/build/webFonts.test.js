@@ -12,6 +12,10 @@ describe('textFontStylesheetUrl', () => {
       'https://fonts.example/css2?family=Material+Symbols+Rounded:opsz,wght@20..48,100..700&display=block',
       'https://fonts.example/css2?family=Open+Sans%3Aital%2Cwght%400%2C300..800%3B1%2C300..800&display=swap',
     ],
+    [
+      `${ICON}&icon_names=home,pause`,
+      'http://127.0.0.1:47380/fonts/css2?family=Open+Sans%3Aital%2Cwght%400%2C300..800%3B1%2C300..800&display=swap',
+    ],
   ])('asks the icon font’s service for Open Sans: %s', (icon, expected) => {
     expect(textFontStylesheetUrl(icon)).toBe(expected);
     expect(new URL(expected).searchParams.get('family')).toBe('Open Sans:ital,wght@0,300..800;1,300..800');

@@ -1,9 +1,13 @@
 // The public web-font service's part the app uses: the stylesheets of the icon font
 // "Material Symbols Rounded" and the text font "Open Sans", and their font files, served
-// from npm packages. Like the real service, the text font comes in subsets by unicode range.
-import { readFileSync } from 'node:fs';
+// from npm packages. Like the real service, the text font comes in subsets by unicode range,
+// and the icon font as the instance and the icons asked for (fonts/iconFontRequest.js).
 import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { sendFile } from '../files.js';
 import { HttpError } from '../http.js';
+import { MADE_FILE, fontsDir, madeIconFont, publishedIconFont } from '../fonts/iconFontFiles.js';
+import { iconFontVariant } from '../fonts/iconFontRequest.js';
 
 const require = createRequire(import.meta.url);
 
@@ -20,27 +24,25 @@ const openSansFace = (subset, style, unicodeRange) => ({
   unicodeRange,
 });
 
-const families = {
-  'Material Symbols Rounded': {
-    faces: [
-      {
-        file: 'material-symbols-rounded.woff2',
-        module: 'material-symbols/material-symbols-rounded.woff2',
-        style: 'normal',
-        weight: '100 700',
-        display: 'block',
-      },
-    ],
-    className: 'material-symbols-rounded',
-  },
-  'Open Sans': {
-    faces: ['normal', 'italic'].flatMap((style) => [
-      openSansFace('cyrillic', style, CYRILLIC),
-      openSansFace('latin', style, LATIN),
-    ]),
-  },
+const ICON_FAMILY = 'Material Symbols Rounded';
+const PUBLISHED_ICON_FILE = 'material-symbols-rounded.woff2';
+const openSans = {
+  faces: ['normal', 'italic'].flatMap((style) => [
+    openSansFace('cyrillic', style, CYRILLIC),
+    openSansFace('latin', style, LATIN),
+  ]),
 };
-const facesByFile = new Map(Object.values(families).flatMap(({ faces }) => faces.map((face) => [face.file, face])));
+const facesByFile = new Map(openSans.faces.map((face) => [face.file, face]));
+
+// The icon font's one face: the published variable font, or a file made for the request.
+async function iconFontFamily(axisSpec, iconNames) {
+  const variant = iconFontVariant(axisSpec, iconNames);
+  const file = variant.whole ? PUBLISHED_ICON_FILE : await madeIconFont(variant);
+  return {
+    faces: [{ file, style: 'normal', weight: variant.weight, display: 'block' }],
+    className: 'material-symbols-rounded',
+  };
+}
 
 function fontFace(origin, family, face) {
   return `@font-face {
@@ -78,18 +80,22 @@ function stylesheet(origin, family, { faces, className }) {
 
 export function register(router) {
   // "family" is the name, optionally followed by ":" and the axes asked for ("Open Sans:ital,wght@...").
-  router.get('/fonts/css2', ({ req, res, url }) => {
-    const name = (url.searchParams.get('family') ?? '').replace(/\+/g, ' ').split(':')[0];
-    const known = families[name];
-    if (!known) throw new HttpError(400, `unknown font family "${name}"`);
+  router.get('/fonts/css2', async ({ req, res, url }) => {
+    const [name, axes] = (url.searchParams.get('family') ?? '').replace(/\+/g, ' ').split(':');
+    let known;
+    if (name === ICON_FAMILY) known = await iconFontFamily(axes, url.searchParams.get('icon_names'));
+    else if (name === 'Open Sans') known = openSans;
+    else throw new HttpError(400, `unknown font family "${name}"`);
     res.writeHead(200, { 'content-type': 'text/css; charset=utf-8', 'cache-control': 'max-age=86400' });
     res.end(stylesheet(`http://${req.headers.host}`, name, known));
   });
 
-  router.get('/fonts/files/:file', ({ res, params }) => {
+  router.get('/fonts/files/:file', async ({ req, res, params }) => {
+    const served = { contentType: 'font/woff2', missing: `no font file "${params.file}"`, cacheControl: 'max-age=86400' };
+    if (params.file === PUBLISHED_ICON_FILE) return sendFile(req, res, publishedIconFont, served);
+    if (MADE_FILE.test(params.file)) return sendFile(req, res, join(fontsDir(), params.file), served);
     const face = facesByFile.get(params.file);
-    if (!face) throw new HttpError(404, `no font file "${params.file}"`);
-    res.writeHead(200, { 'content-type': 'font/woff2', 'cache-control': 'max-age=86400' });
-    res.end(readFileSync(require.resolve(face.module)));
+    if (!face) throw new HttpError(404, served.missing);
+    return sendFile(req, res, require.resolve(face.module), served);
   });
 }
