@@ -121,7 +121,8 @@ TEST(PageCalls, ABatchIsOneCallWithEveryPayloadInOrder) {
 }
 
 // Messages pushed from another thread while the main thread is busy reach the page in one
-// delivery, numbered in the order pushed; the next push after a delivery asks for another.
+// delivery, numbered in the order pushed; the next push after a delivery asks for another,
+// and pushes during a delivery wake nobody: its end takes them.
 TEST(Channels, AnOutboxDeliversWhatWaitedInOneGoAndInOrder) {
   RecordingPage page;
   std::vector<std::function<void()>> posted;
@@ -153,15 +154,22 @@ TEST(Channels, AnOutboxDeliversWhatWaitedInOneGoAndInOrder) {
   // While a delivery is under way in the page, what arrives waits and then follows in one.
   page.hold_deliveries = true;
   outbox->push({json("a"), std::nullopt});
+  ASSERT_EQ(posted.size(), 3u);
   posted.back()();
   outbox->push({json("b"), std::nullopt});
   outbox->push({json("c"), std::nullopt});
-  posted.back()();  // asked for by "b": the page still has "a"
+  EXPECT_EQ(posted.size(), 3u);  // the page still has "a"; its end takes "b" and "c"
   EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1, 1}));
   ASSERT_EQ(page.held.size(), 1u);
   page.held[0]();
   EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1, 1, 2}));
   EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "c"}, {"id", 504}}));
+  ASSERT_EQ(page.held.size(), 2u);
+  page.held[1]();  // nothing waits: the next push asks again
+  outbox->push({json("d"), std::nullopt});
+  ASSERT_EQ(posted.size(), 4u);
+  posted.back()();
+  EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "d"}, {"id", 505}}));
 }
 
 TEST(Events, ListenEmitUnlistenThroughTheCommands) {

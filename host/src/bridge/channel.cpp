@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace velmora::bridge {
 
@@ -30,28 +31,26 @@ void Channel::send_all(std::vector<ChannelMessage> messages, std::function<void(
 }
 
 void ChannelOutbox::push(ChannelMessage message) {
-  bool first = false;
+  bool wake = false;
   {
     std::lock_guard guard(mutex_);
-    first = waiting_.empty();
     waiting_.push_back(std::move(message));
+    wake = !std::exchange(busy_, true);
   }
-  if (first) post_to_main_([self = shared_from_this()] { self->deliver(); });
+  if (wake) post_to_main_([self = shared_from_this()] { self->deliver(); });
 }
 
 void ChannelOutbox::deliver() {
-  if (delivering_) return;  // what waits goes once the page has the delivery under way
   std::vector<ChannelMessage> batch;
   {
     std::lock_guard guard(mutex_);
     batch.swap(waiting_);
+    if (batch.empty()) {
+      busy_ = false;
+      return;
+    }
   }
-  if (batch.empty()) return;
-  delivering_ = true;
-  channel_->send_all(std::move(batch), [self = shared_from_this()] {
-    self->delivering_ = false;
-    self->deliver();
-  });
+  channel_->send_all(std::move(batch), [self = shared_from_this()] { self->deliver(); });
 }
 
 void PageSink::run_callback_batch(std::uint32_t callback, const std::vector<PagePayload>& batch,

@@ -51,24 +51,26 @@ class Channel {
 // Messages for one channel from any thread. One delivery at a time is on its way to the
 // page; whatever arrives meanwhile (or while the main thread is busy) follows together in
 // the next one, in the order pushed. A burst costs the page a few calls, as many as it can
-// take, not one call a message; a lone message still goes at once.
+// take, not one call a message; a lone message still goes at once. The main thread is woken
+// only when no delivery is asked for or under way: the end of a delivery takes what waits,
+// so a reader pushing during one costs no wake-up of its own.
 class ChannelOutbox : public std::enable_shared_from_this<ChannelOutbox> {
  public:
   using PostToMain = std::function<void(std::function<void()>)>;
   ChannelOutbox(std::shared_ptr<Channel> channel, PostToMain post_to_main)
       : channel_(std::move(channel)), post_to_main_(std::move(post_to_main)) {}
 
-  // Any thread. The first message after a delivery asks the main thread for the next one.
+  // Any thread. Asks the main thread for a delivery unless one is asked for or under way.
   void push(ChannelMessage message);
 
  private:
-  void deliver();  // main thread: everything waiting, in one go, unless a delivery is under way
+  void deliver();  // main thread: everything waiting, in one go; again once the page has it
 
   std::shared_ptr<Channel> channel_;
   PostToMain post_to_main_;
-  bool delivering_ = false;  // main thread only
   std::mutex mutex_;
   std::vector<ChannelMessage> waiting_;
+  bool busy_ = false;  // a delivery is asked for or on its way to the page
 };
 
 // The callback id of a "__CHANNEL__:<id>" text, or nullopt.
