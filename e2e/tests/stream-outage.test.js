@@ -58,7 +58,13 @@ async function outageInTheMiddle(session, outageMs) {
   const playing = await waitForPlayback(session, { past: stopped.time + 1, timeout: RETRY_PAUSE_MS });
   const resumedAfter = Date.now() - back;
   assert.equal(playing.quality, before.quality, 'the same quality');
-  assert.equal(await spinnerShown(session), false, 'the spinner goes once it plays');
+  // The player's stall watch looks once a second, so the spinner may outlast the first
+  // second of play by up to one look.
+  await waitUntil(async () => !(await spinnerShown(session)), {
+    timeout: 3000,
+    interval: 100,
+    message: 'the spinner to go once it plays',
+  });
   const media = await desktop.service.requests('?method=GET&path=/media/hls/*');
   const fetchedAfter = media.filter((r) => Date.parse(r.time) >= back).map((r) => r.path);
   assert.ok(fetchedAfter.length > 0 && fetchedAfter.every((p) => p.startsWith(`/media/hls/${before.quality}/`)), fetchedAfter.join());
