@@ -7,13 +7,13 @@
 //     back.
 //
 //   node bench/bridge.mjs
-import { execFileSync } from 'node:child_process';
 import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { startDesktop } from '../e2e/lib/display.js';
 import { launchApp } from '../e2e/lib/app.js';
 import { waitForUi } from '../e2e/lib/ui.js';
+import { bareEcho } from './bare-echo.mjs';
 import { figure, median } from './figures.mjs';
 
 const root = resolve(import.meta.dirname, '..');
@@ -23,18 +23,6 @@ const ms = (x, digits = 2) => `${x.toFixed(digits)} ms`;
 
 const desktop = await startDesktop({ windowManager: false });
 const app = await launchApp({ display: desktop.display });
-// The floor program's figures, in the app run's folders and display.
-const bareEcho = (args = []) => {
-  const result = JSON.parse(
-    execFileSync(join(root, 'build/bench/bare_echo'), args, {
-      env: { ...process.env, ...app.folders, DISPLAY: desktop.display, NO_AT_BRIDGE: '1' },
-      timeout: 300000,
-      encoding: 'utf8',
-    }),
-  );
-  if (result.error) throw new Error(`bare_echo ${args.join(' ')}: ${result.error}`);
-  return result;
-};
 try {
   const session = app.session;
   await waitForUi(session);
@@ -45,7 +33,7 @@ try {
     timeRoundTrips(() => window.__HOST_BRIDGE__.invoke("plugin:app|version"))
       .then(done, (e) => done({ error: String(e) }));`);
   if (roundTrip.error) throw new Error(roundTrip.error);
-  const echo = bareEcho();
+  const echo = await bareEcho({ app, desktop });
   console.log(
     `plugin:app|version round trip over 1000 calls: mean ${ms(roundTrip.mean, 3)}, ` +
       `p50 ${ms(roundTrip.p50)}, p99 ${ms(roundTrip.p99)} (per-call time of 10-call batches)`,
@@ -67,7 +55,7 @@ try {
       () => bridge.invoke("read_json", { filename: "animes.json" }),
     ).then(done, (e) => done({ error: String(e) }));`);
   if (store.error) throw new Error(store.error);
-  const bulkEcho = bareEcho(['bulk']);
+  const bulkEcho = await bareEcho({ app, desktop }, ['bulk']);
   if (bulkEcho.bytes !== store.bytes) throw new Error(`the bare echo moved ${bulkEcho.bytes} bytes, not ${store.bytes}`);
 
   // The floor: the document the store wrote, copied the same way on the same file system.

@@ -8,14 +8,13 @@
 //      host's socket the mean of 500 bridge round trips ("plugin:app|version") beside it.
 //
 //   node bench/websocket.mjs [COUNT=20000] [SIZE=256] [ROUNDS=3]
-import { execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
-import { promisify } from 'node:util';
 import { startDesktop } from '../e2e/lib/display.js';
 import { launchApp } from '../e2e/lib/app.js';
 import { waitForUi } from '../e2e/lib/ui.js';
+import { bareEcho } from './bare-echo.mjs';
 import { figure, median } from './figures.mjs';
 
 const root = resolve(import.meta.dirname, '..');
@@ -57,15 +56,7 @@ try {
         timeSocket('bridge', url, count, size).then(done, (e) => done({ error: String(e) }));`,
         [url, count, size],
       ),
-    // The floor program's figures, in the app run's folders and display.
-    page: async () => {
-      const { stdout } = await promisify(execFile)(
-        join(root, 'build/bench/bare_echo'),
-        ['socket', url, String(count), String(size)],
-        { env: { ...process.env, ...app.folders, DISPLAY: desktop.display, NO_AT_BRIDGE: '1' }, timeout: 300000 },
-      );
-      return JSON.parse(stdout);
-    },
+    page: () => bareEcho({ app, desktop }, ['socket', url, String(count), String(size)]),
   };
   for (let r = 0; r < rounds; r++) {
     for (const kind of ['bridge', 'page']) {
