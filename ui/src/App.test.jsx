@@ -282,6 +282,7 @@ describe('App update', () => {
     expect(container.querySelector('.titlebar')).not.toBeNull();
     expect(container.querySelector('.page.fs')).toBeNull();
     expect(container.querySelector('.navigation')).toBeNull();
-    expect(fireEvent.contextMenu(document.body)).toBe(true);
+    // The blocker lets go in its effect's clean-up, which React runs after the screen is drawn.
+    await vi.waitFor(() => expect(fireEvent.contextMenu(document.body)).toBe(true));
   });
 });
