@@ -73,6 +73,7 @@ inline app::ProgramServiceDeps program_service_deps(bridge::PageSink& page, runt
                                                     bridge::ResourceTable& resources) {
   return {page,
           runtime,
+          runtime,
           resources,
           [](std::string_view) { return nullptr; },
           [] {},

@@ -91,7 +91,7 @@ class Host {
   void register_program_services() {
     app::register_program_services(
         registry_,
-        {page_, runtime_, resources_,
+        {page_, runtime_, socket_runtime_, resources_,
          [this](std::string_view command) { return context_ ? context_->permissions.scope_of(command) : nullptr; },
          [this] { resources_.clear(); },
          [this](std::string_view event, const bridge::json& payload) { events_.emit(event, payload); }, arguments_,
@@ -213,12 +213,14 @@ class Host {
     media_controls_.reset();
     page_.attach(nullptr);
     runtime_.stop();  // no background work reaches for the page or the services any more
+    socket_runtime_.stop();
     window_.reset();
   }
 
   std::vector<std::string> arguments_;  // the process's command line, program path first
   // Declared before the services that hold connections on it, so it outlives them.
   runtime::AsyncRuntime runtime_;
+  runtime::AsyncRuntime socket_runtime_{1};
   PageRelay page_;  // the page, once the window exists
   bridge::EventBus events_;
   bridge::ResourceTable resources_;

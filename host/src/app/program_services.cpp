@@ -64,7 +64,7 @@ void register_program_services(bridge::ServiceRegistry& registry, const ProgramS
   registry.add(
       services::os_service(platform::os_facts(), [] { return services::ui_locale(platform::locale_settings()); }));
   registry.add(services::websocket_service(std::make_shared<services::websocket::SocketHub>(
-      deps.runtime, deps.page, platform::post_to_main, std::string(runtime::compiled_root_certificates()))));
+      deps.socket_runtime, deps.page, platform::post_to_main, std::string(runtime::compiled_root_certificates()))));
   registry.add(services::process_service({deps.pre_exit_cleanup, platform::exit_process, platform::start_again}));
   registry.add(updater(deps));
   registry.add(services::opener_service({deps.scope_of, platform::start_program}));

@@ -16,8 +16,11 @@ namespace velmora::app {
 
 // What the services need from the host.
 struct ProgramServiceDeps {
-  bridge::PageSink& page;            // channels to the page (the relay until the window exists)
-  runtime::AsyncRuntime& runtime;    // the background runtime for network work
+  bridge::PageSink& page;          // channels to the page (the relay until the window exists)
+  runtime::AsyncRuntime& runtime;  // the background runtime for network work
+  // One thread of its own for the WebSocket links: on a context served by two, each read's
+  // completion passes from one thread to the other, a wake-up a message in a burst.
+  runtime::AsyncRuntime& socket_runtime;
   bridge::ResourceTable& resources;  // what the page holds by number (offered updates, installers)
   // The permission set is materialised after the services are registered, so the opener
   // looks its scopes up at each call.
