@@ -1,6 +1,7 @@
 // The service: one node:http server whose request pipeline is
 // CORS -> request log -> preflight -> fault switches -> route.
 import http from 'node:http';
+import { once } from 'node:events';
 import { Router } from './router.js';
 import { createState } from './state.js';
 import { HttpError, sendError, sendEmpty, sendJson, readBody, isTextual } from './http.js';
@@ -9,6 +10,7 @@ import { areas } from './routes/index.js';
 import { createEventsSocket } from './events/socket.js';
 import { registerEventsControl } from './events/control.js';
 import { registerOutage } from './outage.js';
+import { createListeners } from './listeners.js';
 
 export const controlPrefix = '/__test/';
 
@@ -18,12 +20,18 @@ function describeBody(body, contentType) {
   return { bytes: body.length, contentType: contentType ?? null };
 }
 
+// Origins of the outside hosts this service stands for: the CDN of the outside sources' streams,
+// the outside player's pages and the web-font service's font files. Each is null (this
+// service's own host, the one a request reached) until openOutsideHosts() gives it a port.
+const outsideHostNames = ['cdn', 'outsidePlayer', 'fontFiles'];
+
 export function createService({ deployment = {} } = {}) {
   const state = createState();
   const router = new Router();
+  const hosts = Object.fromEntries(outsideHostNames.map((name) => [name, null]));
   // Areas may follow what clients send on the events socket (presence does).
   const events = createEventsSocket({ deployment });
-  for (const area of areas) area.register(router, { state, deployment, events });
+  for (const area of areas) area.register(router, { state, deployment, events, hosts });
   registerEventsControl(router, events);
   state.onReset(() => events.reset());
 
@@ -93,8 +101,14 @@ export function createService({ deployment = {} } = {}) {
     });
   });
   server.on('upgrade', (req, socket, head) => events.handleUpgrade(req, socket, head));
+  const listeners = createListeners(server);
+  const origin = (port) => `http://127.0.0.1:${port}`;
+  router.get(`${controlPrefix}origins`, ({ res }) =>
+    sendJson(res, 200, { listening: listeners.ports().map(origin), ...hosts }),
+  );
   registerOutage(router, {
     server,
+    listeners,
     events,
     schedule: (fn, ms) => {
       const t = setTimeout(() => {
@@ -110,24 +124,23 @@ export function createService({ deployment = {} } = {}) {
     state,
     router,
     events,
-    listen(port, host = '127.0.0.1') {
-      return new Promise((resolve, reject) => {
-        server.once('error', reject);
-        server.listen(port, host, () => {
-          server.off('error', reject);
-          resolve(server.address().port);
-        });
-      });
+    hosts,
+    /** Listens on `port` of 127.0.0.1 (0: a free one) as well; resolves with the port. */
+    listen: (port) => listeners.add(port),
+    /** Serves the outside hosts from origins of their own, on free ports; resolves with `hosts`. */
+    async openOutsideHosts() {
+      for (const name of outsideHostNames) hosts[name] ??= origin(await listeners.add(0));
+      return hosts;
     },
     close() {
       for (const t of timers) clearTimeout(t);
       timers.clear();
       state.releaseAll();
       events.close();
-      return new Promise((resolve) => {
-        server.close(() => resolve());
-        server.closeAllConnections();
-      });
+      const closed = server.listening ? once(server, 'close') : Promise.resolve();
+      listeners.pause();
+      server.closeAllConnections();
+      return closed.then(() => undefined);
     },
   };
 }

@@ -38,3 +38,21 @@ export function portOfDeployment(deployment) {
   if (url.port) return Number(url.port);
   return url.protocol === 'https:' ? 443 : 80;
 }
+
+/**
+ * The loopback ports the deployment's addresses name, the API's first: a stand-in service
+ * answers on each, so that every setting may have an origin of its own.
+ */
+export function portsOfDeployment(deployment) {
+  const ports = [portOfDeployment(deployment)];
+  for (const value of Object.values(deployment)) {
+    let url;
+    try {
+      url = new URL(value);
+    } catch {
+      continue;
+    }
+    if (url.hostname === '127.0.0.1' && url.port && !ports.includes(Number(url.port))) ports.push(Number(url.port));
+  }
+  return ports;
+}

@@ -1,7 +1,7 @@
 // Test control: POST /__test/outage {"ms": N} makes the service unreachable for N ms as if
 // it had stopped: it answers {"outageMs": N}, then stops listening and ends every open
 // connection (HTTP and events socket, without a close frame), so connections are refused;
-// after N ms it listens again on the same address. Sessions, data and switches are kept,
+// after N ms it listens again on the same addresses. Sessions, data and switches are kept,
 // unlike a restart of the process.
 import { HttpError, parseJsonBody, sendJson } from './http.js';
 
@@ -17,19 +17,19 @@ function readOutage(body) {
 }
 
 /**
- * Registers the control on `router`. `server` is the HTTP server, `events` the events
- * socket; `schedule(fn, ms)` runs fn later (the service's timers, cleared when it closes).
+ * Registers the control on `router`. `server` is the HTTP server, `listeners` its addresses
+ * (listeners.js), `events` the events socket; `schedule(fn, ms)` runs fn later (the
+ * service's timers, cleared when it closes).
  */
-export function registerOutage(router, { server, events, schedule }) {
+export function registerOutage(router, { server, listeners, events, schedule }) {
   router.post('/__test/outage', ({ res, body }) => {
     const ms = readOutage(body);
-    const address = server.address();
-    if (address === null) throw new HttpError(409, 'the service is not listening');
+    if (!listeners.listening()) throw new HttpError(409, 'the service is not listening');
     res.on('finish', () => {
-      server.close();
+      listeners.pause();
       events.dropAll();
       server.closeAllConnections();
-      schedule(() => server.listen(address.port, address.address), ms);
+      schedule(() => listeners.resume().catch((err) => console.error(`service: cannot listen again: ${err.message}`)), ms);
     });
     sendJson(res, 200, { outageMs: ms });
   });

@@ -78,7 +78,7 @@ function stylesheet(origin, family, { faces, className }) {
   return faces.map((face) => fontFace(origin, family, face)).join('') + (className ? iconClass(family, className) : '');
 }
 
-export function register(router) {
+export function register(router, { hosts } = {}) {
   // "family" is the name, optionally followed by ":" and the axes asked for ("Open Sans:ital,wght@...").
   router.get('/fonts/css2', async ({ req, res, url }) => {
     const [name, axes] = (url.searchParams.get('family') ?? '').replace(/\+/g, ' ').split(':');
@@ -87,7 +87,8 @@ export function register(router) {
     else if (name === 'Open Sans') known = openSans;
     else throw new HttpError(400, `unknown font family "${name}"`);
     res.writeHead(200, { 'content-type': 'text/css; charset=utf-8', 'cache-control': 'max-age=86400' });
-    res.end(stylesheet(`http://${req.headers.host}`, name, known));
+    // The font files come from the font service's file host when it has an origin of its own.
+    res.end(stylesheet(hosts?.fontFiles ?? `http://${req.headers.host}`, name, known));
   });
 
   router.get('/fonts/files/:file', async ({ req, res, params }) => {

@@ -192,17 +192,18 @@ function send(res, contentType, body) {
   res.end(body);
 }
 
-/** The embed link of a title: this service's player page, with the switched query if any. */
-export function embedLink(req, entry, params) {
+/** The embed link of a title: the player page on `origin`, with the switched query if any. */
+export function embedLink(origin, entry, params) {
   const query = new URLSearchParams(Object.entries(params ?? {}).map(([name, value]) => [name, String(value)]));
   const search = query.size > 0 ? `?${query}` : '';
-  return `http://${req.headers.host}/outside-player/embed/${entry.id}${search}`;
+  return `${origin}/outside-player/embed/${entry.id}${search}`;
 }
 
-export function register(router, { state }) {
+export function register(router, { state, hosts }) {
   router.get('/api/videos/kodiklink/:titleId', ({ req, res, params }) => {
     const entry = titleWithEpisodes(params.titleId);
-    send(res, 'text/plain; charset=utf-8', embedLink(req, entry, state.valueOf('outside-player', 'params')));
+    const origin = hosts?.outsidePlayer ?? `http://${req.headers.host}`;
+    send(res, 'text/plain; charset=utf-8', embedLink(origin, entry, state.valueOf('outside-player', 'params')));
   });
 
   router.get('/outside-player/embed/:titleId', ({ res, url, params }) => {

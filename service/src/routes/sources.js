@@ -13,7 +13,7 @@ import { bearerToken } from '../auth/bearer.js';
 import { verifyAccess } from '../auth/tokens.js';
 import { findTitle } from '../catalogue/titles.js';
 import { titleId, intParam } from '../catalogue/params.js';
-import { mediaBase } from '../catalogue/mediaHost.js';
+import { mediaBase, mediaPathPrefix } from '../catalogue/mediaHost.js';
 import { outsideSources, uploadItems, outsideItems, availabilityOf } from '../catalogue/sources.js';
 
 const defaultPrefix = '/sources/';
@@ -54,8 +54,10 @@ function requiredText(query, name, { allowEmpty }) {
 
 const callerOf = (req) => verifyAccess(bearerToken(req));
 
-export function register(router, { state, deployment }) {
+export function register(router, { state, deployment, hosts }) {
   const prefix = sourcesPathPrefix(deployment);
+  // Outside sources' streams lie on their CDN when it has an origin of its own.
+  const outsideMediaBase = (req) => (hosts?.cdn ? `${hosts.cdn}${mediaPathPrefix(deployment)}` : mediaBase(deployment, req));
   const reports = [];
   let nextReport = 1;
   state.onReset(() => {
@@ -85,7 +87,7 @@ export function register(router, { state, deployment }) {
     intParam(query, 'rnd', { min: 0, max: 999 });
     const failed = state.valueOf('source', source);
     if (failed) throw new HttpError(failed, `source ${source} switched to answer ${failed}`);
-    sendJson(res, 200, outsideItems(source, entry, episode, translation, { mediaBase: mediaBase(deployment, req) }));
+    sendJson(res, 200, outsideItems(source, entry, episode, translation, { mediaBase: outsideMediaBase(req) }));
   });
 
   router.post(`${prefix}reports/catch/`, ({ req, res, body }) => {
