@@ -1,6 +1,7 @@
-// Writes a copy of a deployment file whose stand-in service addresses use a loopback port
-// that is free now, so that the test build of one run cannot meet another run's service.
-//   node scripts/free-port-deployment.mjs <from.json> <to.json>   (prints the port)
+// Writes a copy of a deployment file for a test run: each address of the stand-in service gets
+// an origin of its own, on a loopback port that is free now, so that the page meets its hosts
+// spread over origins as in a real deployment, and one run cannot meet another run's service.
+//   node scripts/free-port-deployment.mjs <from.json> <to.json>   (prints the API's port)
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 
@@ -17,21 +18,33 @@ if (service.hostname !== '127.0.0.1' || !service.port) {
   process.exit(1);
 }
 
-const port = await new Promise((resolvePort, reject) => {
-  const server = createServer();
-  server.once('error', reject);
-  server.listen(0, '127.0.0.1', () => {
-    const { port: free } = server.address();
-    server.close(() => resolvePort(free));
-  });
-});
+const onService = (value) => {
+  try {
+    const url = new URL(value);
+    return url.hostname === '127.0.0.1' && url.port === service.port;
+  } catch {
+    return false;
+  }
+};
+const names = Object.keys(deployment).filter((name) => typeof deployment[name] === 'string' && onService(deployment[name]));
 
-const oldOrigin = `//127.0.0.1:${service.port}`;
-const moved = Object.fromEntries(
-  Object.entries(deployment).map(([key, value]) => [
-    key,
-    typeof value === 'string' ? value.replaceAll(oldOrigin, `//127.0.0.1:${port}`) : value,
-  ]),
+// Held open together, so that every setting gets a port of its own.
+const held = await Promise.all(
+  names.map(
+    () =>
+      new Promise((resolve, reject) => {
+        const server = createServer();
+        server.once('error', reject);
+        server.listen(0, '127.0.0.1', () => resolve(server));
+      }),
+  ),
 );
+const ports = held.map((server) => server.address().port);
+await Promise.all(held.map((server) => new Promise((resolve) => server.close(resolve))));
+
+const moved = { ...deployment };
+names.forEach((name, i) => {
+  moved[name] = deployment[name].replace(`//127.0.0.1:${service.port}`, `//127.0.0.1:${ports[i]}`);
+});
 writeFileSync(to, `${JSON.stringify(moved, null, 2)}\n`);
-console.log(port);
+console.log(new URL(moved.API_BASE_URL).port);
