@@ -1,6 +1,12 @@
-// The entry page's Content-Security-Policy, derived from the deployment: scripts only from
-// the app's own origin, and everything else only from the hosts the deployment names, so that
-// a script tag injected into the page cannot run and nothing reaches a host the app does not use.
+// The entry page's Content-Security-Policy, derived from the deployment. Scripts come only from
+// the app's own origin, so a script tag injected into the page cannot run; plugins, <base> and
+// form submissions are refused outright. What the page loads from elsewhere is allowed from
+// where a real deployment serves it, which is often a host that no setting names: posters are
+// whatever addresses the catalogue answers, streams lie on whatever host a source answers, the
+// outside player's page is whatever address the embed link names, and the font service serves
+// its files from another host than its stylesheets. Those directives therefore allow any https
+// address, and plain http only when the settings that lead there are themselves plain http
+// (a local or test deployment).
 
 const origin = (settings, name) => {
   try {
@@ -11,27 +17,36 @@ const origin = (settings, name) => {
 };
 const unique = (list) => [...new Set(list)];
 
+// https: everywhere; http: as well when one of the settings that leads there is plain http.
+function anywhere(settings, names) {
+  const plain = names.some((name) => ['http:', 'ws:'].includes(new URL(settings[name]).protocol));
+  return plain ? ['https:', 'http:'] : ['https:'];
+}
+
 /** The policy text for the UI's deployment settings (see deploySettings.js); throws on an address it cannot read. */
 export function contentSecurityPolicy(settings) {
-  const service = ['API_BASE_URL', 'SOURCES_BASE_URL', 'CONNECTION_INFO_URL'].map((name) => origin(settings, name));
-  const media = origin(settings, 'MEDIA_BASE_URL');
-  const proxy = origin(settings, 'CORS_PROXY_URL');
-  const fonts = origin(settings, 'ICON_FONT_STYLESHEET_URL');
-  const hosts = unique([...service, media, proxy]);
+  const names = ['API_BASE_URL', 'MEDIA_BASE_URL', 'SOURCES_BASE_URL', 'CORS_PROXY_URL', 'CONNECTION_INFO_URL', 'ICON_FONT_STYLESHEET_URL'];
+  const origins = Object.fromEntries(names.map((name) => [name, origin(settings, name)]));
+  const fonts = origins.ICON_FONT_STYLESHEET_URL;
   const directives = {
     'default-src': ["'self'"],
     'script-src': ["'self'"],
     // hls.js runs its transmuxer in a worker made from a blob.
     'worker-src': ["'self'", 'blob:'],
+    // Stylesheets only from the font service the deployment names (the text font's is imported by the icon font's origin too).
     'style-src': unique(["'self'", fonts]),
-    'font-src': unique(["'self'", fonts]),
-    // Drawn placeholders are data: pictures; an avatar picked for upload is shown from a blob.
-    'img-src': unique(["'self'", 'data:', 'blob:', ...hosts]),
-    // The player's video plays from a media source, which is a blob.
-    'media-src': unique(["'self'", 'blob:', ...hosts]),
-    'connect-src': unique(["'self'", ...hosts, fonts]),
-    // The outside player's page, on the service's hosts.
-    'frame-src': hosts,
+    // Font files lie on the font service's file host, which its stylesheet names.
+    'font-src': ["'self'", ...anywhere(settings, ['ICON_FONT_STYLESHEET_URL'])],
+    // Posters are the catalogue's addresses, avatars the media host's, the title page's poster
+    // comes through the CORS proxy; drawn placeholders are data:, an avatar picked for upload a blob.
+    'img-src': ["'self'", 'data:', 'blob:', ...anywhere(settings, ['API_BASE_URL', 'MEDIA_BASE_URL', 'CORS_PROXY_URL'])],
+    // The player's video plays from a media source (a blob); an MP4 upload plays from its address.
+    'media-src': ["'self'", 'blob:', ...anywhere(settings, ['MEDIA_BASE_URL', 'SOURCES_BASE_URL'])],
+    // The service's API, the stream lookups and connection information, and hls.js fetching
+    // playlists and segments from wherever a stream lies.
+    'connect-src': ["'self'", ...anywhere(settings, ['API_BASE_URL', 'SOURCES_BASE_URL', 'CONNECTION_INFO_URL', 'MEDIA_BASE_URL'])],
+    // The outside player's page, at the address the API's embed link names.
+    'frame-src': anywhere(settings, ['API_BASE_URL']),
     'object-src': ["'none'"],
     'base-uri': ["'none'"],
     'form-action': ["'none'"],

@@ -1,4 +1,6 @@
 // @vitest-environment node
+// How the policy follows the deployment; what it lets a page load and refuses is tried in the
+// real web view by the end-to-end suite (e2e/tests/content-security-policy.test.js).
 import { describe, expect, it } from 'vitest';
 import { contentSecurityPolicy } from './contentSecurityPolicy.js';
 
@@ -15,35 +17,38 @@ const deployment = {
 };
 
 const directives = (policy) => Object.fromEntries(policy.split('; ').map((d) => [d.split(' ')[0], d.split(' ').slice(1)]));
+const withPlain = (names) => ({ ...deployment, ...Object.fromEntries(names.map((name) => [name, deployment[name].replace('https:', 'http:')])) });
+const plainDirectives = (settings) =>
+  Object.entries(directives(contentSecurityPolicy(settings)))
+    .filter(([, sources]) => sources.includes('http:'))
+    .map(([name]) => name)
+    .sort();
 
 describe('contentSecurityPolicy', () => {
-  it('lets scripts come only from the app, and everything else only from the hosts the deployment names', () => {
-    const service = ['https://api.example', 'https://sources.example', 'https://info.example', 'https://media.example', 'https://proxy.example'];
-    expect(directives(contentSecurityPolicy(deployment))).toEqual({
-      'default-src': ["'self'"],
-      'script-src': ["'self'"],
-      'worker-src': ["'self'", 'blob:'],
-      'style-src': ["'self'", 'https://fonts.example'],
-      'font-src': ["'self'", 'https://fonts.example'],
-      'img-src': ["'self'", 'data:', 'blob:', ...service],
-      'media-src': ["'self'", 'blob:', ...service],
-      'connect-src': ["'self'", ...service, 'https://fonts.example'],
-      'frame-src': service,
-      'object-src': ["'none'"],
-      'base-uri': ["'none'"],
-      'form-action': ["'none'"],
-    });
+  it('keeps scripts, plugins, <base> and forms shut whatever the deployment', () => {
+    for (const settings of [deployment, withPlain(Object.keys(deployment).filter((n) => n !== 'EVENTS_WS_URL'))]) {
+      const policy = directives(contentSecurityPolicy(settings));
+      expect(policy['script-src']).toEqual(["'self'"]);
+      expect(policy['default-src']).toEqual(["'self'"]);
+      expect([policy['object-src'], policy['base-uri'], policy['form-action']]).toEqual([["'none'"], ["'none'"], ["'none'"]]);
+      expect(policy['style-src']).not.toContain('https:');
+    }
   });
 
-  it('names a host once however many settings share it, keeps ports, and leaves out the websites and the events socket', () => {
-    const port = 'http://127.0.0.1:47380';
-    const local = Object.fromEntries(Object.entries(deployment).map(([name]) => [name, `${port}/${name.toLowerCase()}/`]));
-    local.EVENTS_WS_URL = 'ws://127.0.0.1:47380/events';
-    local.WEBSITE_URL = 'https://site.example/';
-    const policy = directives(contentSecurityPolicy(local));
-    expect(policy['connect-src']).toEqual(["'self'", port]);
-    expect(policy['frame-src']).toEqual([port]);
-    expect(JSON.stringify(policy)).not.toMatch(/site\.example|ws:/);
+  it.each([
+    { plain: [], directives: [] },
+    { plain: ['ICON_FONT_STYLESHEET_URL'], directives: ['font-src'] },
+    { plain: ['API_BASE_URL'], directives: ['connect-src', 'frame-src', 'img-src'] },
+    { plain: ['SOURCES_BASE_URL'], directives: ['connect-src', 'media-src'] },
+    { plain: ['MEDIA_BASE_URL'], directives: ['connect-src', 'img-src', 'media-src'] },
+    { plain: ['WEBSITE_URL', 'ALT_WEBSITE_URL'], directives: [] },
+  ])('allows plain http only where a plain-http setting leads: $plain', ({ plain, directives: expected }) => {
+    expect(plainDirectives(withPlain(plain))).toEqual(expected);
+  });
+
+  it('allows any https address where a real deployment serves from hosts no setting names', () => {
+    const policy = directives(contentSecurityPolicy(deployment));
+    for (const name of ['font-src', 'img-src', 'media-src', 'connect-src', 'frame-src']) expect(policy[name], name).toContain('https:');
   });
 
   it('refuses an address it cannot read, naming the setting', () => {
