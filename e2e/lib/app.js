@@ -9,6 +9,7 @@ import { startDriver } from './driver.js';
 import { stop } from './processes.js';
 import { newSession, deleteSession, waitUntil } from './webdriver.js';
 import { appBinary } from './paths.js';
+import { recordViolations, violationsIn } from './policyViolations.js';
 
 const shellQuote = (s) => `'${String(s).replace(/'/g, `'\\''`)}'`;
 
@@ -70,6 +71,9 @@ export async function launchApp({ display, args = [], env: extraEnv = {}, reuse 
 
   let driver;
   let session;
+  // Where this run's output starts (a reused folder holds the earlier run's) and how far a
+  // test has taken the page's policy refusals as meant.
+  let refusalsFrom = null;
   const app = {
     dir,
     folders,
@@ -88,6 +92,15 @@ export async function launchApp({ display, args = [], env: extraEnv = {}, reuse 
       waitUntil(() => app.exitCode() !== null && { code: app.exitCode() }, { timeout, message: 'the app to exit' }).then(
         (r) => r.code,
       ),
+    // The page's Content-Security-Policy refusals since the start, or since the last accepted.
+    violations: () => violationsIn(app.output().slice(refusalsFrom ?? 0)),
+    // Takes the refusals so far as the test meant them (it provoked them) and returns them.
+    acceptViolations() {
+      const output = app.output();
+      const seen = violationsIn(output.slice(refusalsFrom ?? 0));
+      refusalsFrom = output.length;
+      return seen;
+    },
     // Keeps the folders for a later run with `reuse`; the last run removes them.
     keep() {
       keepDir = true;
@@ -108,9 +121,11 @@ export async function launchApp({ display, args = [], env: extraEnv = {}, reuse 
           // already gone
         }
       }
+      if (refusalsFrom !== null) recordViolations(app.acceptViolations());
       if (!keepDir) removeRunDir(dir);
     },
   };
+  refusalsFrom = app.output().length;
 
   try {
     driver = await startDriver(env);

@@ -1,7 +1,8 @@
 // The fixture every test file sets up in one call: a private X display for
 // the file (with a window manager and the stand-in service when asked) and a
 // fresh app for each test. A failing test leaves a screenshot of the page, one
-// of the whole screen and the app's output in e2e/artifacts/.
+// of the whole screen and the app's output in e2e/artifacts/. A Content-Security-Policy
+// refusal in the page that the test did not take as meant (app.acceptViolations()) fails it.
 import { test, before, after } from 'node:test';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
@@ -10,6 +11,7 @@ import { startService } from './service.js';
 import { launchApp } from './app.js';
 import { run } from './processes.js';
 import { artifactsDir } from './paths.js';
+import { describeViolations, takeViolations } from './policyViolations.js';
 
 const slug = (s) => s.replace(/[^\p{L}\p{N}]+/gu, '-').replace(/^-|-$/g, '').slice(0, 80);
 
@@ -54,6 +56,9 @@ export function useDesktop({ windowManager = false, service = false, screen } = 
   after(async () => {
     await fixture.service?.stop();
     await desktop?.close();
+    // Apps a test launched by itself.
+    const left = takeViolations();
+    if (left.length > 0) throw new Error(describeViolations(left));
   });
 
   // A test with its own app run; `body(app, t)`. `env`: extra variables for the app;
@@ -63,13 +68,20 @@ export function useDesktop({ windowManager = false, service = false, screen } = 
       await fixture.service?.reset();
       await beforeLaunch?.();
       const app = await launchApp({ display: fixture.display, args, env });
+      let failed = false;
       try {
         await body(app, t);
+        const refused = app.violations();
+        if (refused.length > 0) throw new Error(describeViolations(refused));
       } catch (err) {
+        failed = true;
         await saveArtifacts(name, app, fixture.display).catch((e) => t.diagnostic(`artifacts: ${e.message}`));
         throw err;
       } finally {
         await app.close();
+        // This test's apps (the fixture's and any it launched itself), not again at the file's end.
+        const left = takeViolations();
+        if (!failed && left.length > 0) throw new Error(describeViolations(left));
       }
     });
 

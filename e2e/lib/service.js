@@ -1,5 +1,6 @@
-// The stand-in service on the port the app was built to call, with a small
-// client for its routes and test controls.
+// The stand-in service on the ports the app was built to call, with a small client for its
+// routes and test controls. It stands for the outside hosts too (outside sources' CDN, the
+// outside player, the font files), each on an origin of its own that no setting names.
 import { resolve } from 'node:path';
 import { start, stop } from './processes.js';
 import { waitUntil } from './webdriver.js';
@@ -44,13 +45,18 @@ export async function startService({ port = deploymentPort(), timeout = 15000, s
   if (await healthy(base).catch(() => false)) {
     throw new Error(`something already answers on ${base}; stop it before running the end-to-end tests`);
   }
-  const args = ['--port', String(port), '--config', deploymentPath(), ...(state ? ['--state', state] : [])];
+  const args = ['--port', String(port), '--config', deploymentPath(), '--outside-hosts', ...(state ? ['--state', state] : [])];
   const proc = start(process.execPath, [resolve(repoDir, 'service/src/server.js'), ...args]);
+  const json = serviceClient(base);
+  let origins;
   try {
-    await waitUntil(
+    // Ready once every port listens: the outside hosts open last.
+    origins = await waitUntil(
       async () => {
         if (!proc.alive) throw new Error(`service exited: ${proc.output}`);
-        return healthy(base);
+        if (!(await healthy(base))) return false;
+        const answer = await json('/__test/origins');
+        return answer.fontFiles ? answer : false;
       },
       { timeout, interval: 100, message: `the stand-in service on ${base}` },
     );
@@ -59,9 +65,10 @@ export async function startService({ port = deploymentPort(), timeout = 15000, s
     throw err;
   }
 
-  const json = serviceClient(base);
   return {
     base,
+    // { listening: [every origin], cdn, outsidePlayer, fontFiles }
+    origins,
     json,
     // A fresh session of a demo user, as a sign-in gives it: { accessToken, refreshToken }.
     mintTokens: (username = 'demo', lifetimes = {}) => json('/__test/tokens', { body: { username, ...lifetimes } }),

@@ -12,7 +12,10 @@ desktop.test('the source player saves what it plays; posts from another window c
   await openEpisode(session, desktop.service, { username: 'demo' });
   await clickText(session, '.player-dialog-buttons button', 'Перейти на плеер источника');
   const frame = await session.waitForElement('.page-player-kodik iframe.iframe_player', { timeout: 15000 });
-  assert.match(await frame.getAttribute('src'), /\/outside-player\/embed\/1\b/);
+  // The embed link names the outside player's own host, an origin no setting names.
+  const src = await frame.getAttribute('src');
+  assert.match(src, /\/outside-player\/embed\/1\b/);
+  assert.equal(new URL(src).origin, desktop.service.origins.outsidePlayer);
   // The navigation bar stays.
   assert.ok((await session.findElements('.navigation')).length > 0);
 
