@@ -368,6 +368,7 @@ describe('PlayerPage: a stream that can never play', () => {
     act(() => FakeHls.instances[0].emit(FakeHls.Events.ERROR, refused));
     const retry = await screen.findByRole('button', { name: 'Повторить' });
     expect(screen.getByRole('alert').textContent).toContain('Произошла ошибка сети.');
+    expect(state().playerMessage).toBe('Произошла ошибка сети.');
     expect(media.pause).toHaveBeenCalled();
     expect(container.querySelector('.video_container_loader_space .loader')).toBeNull();
     // Nothing more is asked for until the user says so.

@@ -62,6 +62,12 @@ export function useStreamLoader(store, key, { videoRef, play, setVolume, startFa
     if (key !== null) dispatch(setPlayerMessage(MESSAGES.loading));
   }, [store, key, dispatch]);
 
+  // A stream given up says why on the alert line too, whatever gave it up.
+  const failure = usePlayerState((state) => state.failure);
+  useEffect(() => {
+    if (failure !== null) dispatch(setPlayerMessage(failure.message));
+  }, [failure, dispatch]);
+
   const choice = usePlayerState((state) => state.choice);
   useEffect(() => {
     const engine = engineRef.current;
