@@ -148,3 +148,29 @@ export async function offeredQualities(session) {
 export function timelineHighlights(session) {
   return session.executeScript("return [...document.querySelectorAll('.ui_timeline_highlight')].map((h) => Math.round(parseFloat(h.style.left) * 10) / 10);");
 }
+
+/** Clicks the timeline where it stands for `seconds` of the episode, as a person does. */
+export async function clickTimelineAt(session, seconds) {
+  await showControls(session);
+  const timeline = await session.findElement('.ui_timeline');
+  // A pointer offset from an element is counted from its centre.
+  const x = await session.executeScript(
+    `const [timeline, seconds] = arguments;
+     const video = document.querySelector('.video_container video');
+     const width = timeline.getBoundingClientRect().width;
+     return Math.round((seconds / video.duration) * width - width / 2);`,
+    [timeline, seconds],
+  );
+  await session.performActions([
+    {
+      type: 'pointer',
+      id: 'mouse',
+      parameters: { pointerType: 'mouse' },
+      actions: [
+        { type: 'pointerMove', origin: timeline, x, y: 0, duration: 0 },
+        { type: 'pointerDown', button: 0 },
+        { type: 'pointerUp', button: 0 },
+      ],
+    },
+  ]);
+}

@@ -6,21 +6,26 @@
 // with the buffers hls.js makes, opened on an element of its own and let go at once.
 const VIDEO = 'video/mp4; codecs="avc1.64001f"';
 const AUDIO = 'audio/mp4; codecs="mp4a.40.2"';
+/** How long the media source may take to open before the wake-up is given up. */
+export const SOURCE_OPEN_LIMIT_MS = 5000;
 
-export async function wakeMediaEngine(doc = document) {
+export async function wakeMediaEngine(doc = document, { limitMs = SOURCE_OPEN_LIMIT_MS } = {}) {
   if (typeof MediaSource !== 'function' || !MediaSource.isTypeSupported(VIDEO)) return;
   const source = new MediaSource();
   const video = doc.createElement('video');
   const url = URL.createObjectURL(source);
+  let timer = null;
   try {
     await new Promise((resolve, reject) => {
       source.addEventListener('sourceopen', resolve, { once: true });
       video.addEventListener('error', () => reject(new Error('the media source did not open')), { once: true });
+      timer = setTimeout(() => reject(new Error(`the media source did not open within ${limitMs} ms`)), limitMs);
       video.src = url;
     });
     source.addSourceBuffer(VIDEO);
     if (MediaSource.isTypeSupported(AUDIO)) source.addSourceBuffer(AUDIO);
   } finally {
+    clearTimeout(timer);
     video.removeAttribute('src');
     video.load();
     URL.revokeObjectURL(url);

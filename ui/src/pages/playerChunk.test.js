@@ -27,7 +27,9 @@ describe('loading the player ahead of need', () => {
     vi.doUnmock('hls.js');
   });
 
-  it('wakes the media engine with a media source of both kinds of buffer, and lets all of it go', async () => {
+  // A media source and an element that opens it when given its URL, as the browser does,
+  // or never (`opens` false), as a stuck media pipeline does.
+  function fakeMediaEngine({ opens }) {
     const buffers = [];
     let source = null;
     vi.stubGlobal(
@@ -45,12 +47,11 @@ describe('loading the player ahead of need', () => {
     );
     vi.spyOn(URL, 'createObjectURL').mockReturnValue('blob:source');
     const revoke = vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
-    // An element that opens the source it is given, as the browser does.
     const video = {
       attached: null,
       set src(url) {
         this.attached = url;
-        queueMicrotask(() => source.dispatchEvent(new Event('sourceopen')));
+        if (opens) queueMicrotask(() => source.dispatchEvent(new Event('sourceopen')));
       },
       addEventListener: () => {},
       removeAttribute(name) {
@@ -58,13 +59,31 @@ describe('loading the player ahead of need', () => {
       },
       load: vi.fn(),
     };
+    return { buffers, revoke, video };
+  }
 
+  it('wakes the media engine with a media source of both kinds of buffer, and lets all of it go', async () => {
+    const { buffers, revoke, video } = fakeMediaEngine({ opens: true });
     await wakeMediaEngine({ createElement: () => video });
 
     expect(buffers).toEqual(['video/mp4; codecs="avc1.64001f"', 'audio/mp4; codecs="mp4a.40.2"']);
     expect(video.attached).toBeNull();
     expect(video.load).toHaveBeenCalledTimes(1);
     expect(revoke).toHaveBeenCalledWith('blob:source');
+  });
+
+  it('gives the wake-up up when the media source does not open in time, and lets it go', async () => {
+    vi.useFakeTimers();
+    const { buffers, revoke, video } = fakeMediaEngine({ opens: false });
+    const waking = wakeMediaEngine({ createElement: () => video }, { limitMs: 5000 });
+    const outcome = expect(waking).rejects.toThrow('did not open within 5000 ms');
+    await vi.advanceTimersByTimeAsync(5000);
+    await outcome;
+
+    expect(buffers).toEqual([]);
+    expect(video.attached).toBeNull();
+    expect(revoke).toHaveBeenCalledWith('blob:source');
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   it.each([

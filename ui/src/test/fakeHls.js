@@ -3,8 +3,7 @@ import { vi } from 'vitest';
 /**
  * Stands in for the hls.js class: the same static tables (with hls.js's own values), the
  * methods the player calls as spies, and `emit(event, data)` to fire an engine event the
- * way hls.js calls its listeners; `starts` holds the start position each source was loaded
- * with (hls.js reads `config.startPosition` when it starts loading). `FakeHls.instances` lists every instance made since the
+ * way hls.js calls its listeners. `FakeHls.instances` lists every instance made since the
  * last `FakeHls.reset()`; `FakeHls.supported` is what `isSupported()` answers.
  */
 export class FakeHls {
@@ -48,7 +47,6 @@ export class FakeHls {
     this.media = null;
     this.url = undefined;
     this.levels = []; // hls.js's levels: none until a playlist is parsed
-    this.starts = []; // the configured start position at each loadSource
     this.destroyed = false;
     this.listeners = new Map();
     this.on = vi.fn((event, listener) => {
@@ -56,7 +54,6 @@ export class FakeHls {
     });
     this.loadSource = vi.fn((url) => {
       this.url = url;
-      this.starts.push(this.config.startPosition);
     });
     this.attachMedia = vi.fn((media) => {
       this.media = media;
@@ -67,6 +64,7 @@ export class FakeHls {
     this.stopLoad = vi.fn();
     this.startLoad = vi.fn();
     this.recoverMediaError = vi.fn();
+    this.swapAudioCodec = vi.fn();
     this.destroy = vi.fn(() => {
       this.destroyed = true;
       this.media = null;

@@ -233,6 +233,27 @@ describe('PlayerPage media controls', () => {
     expect(reports(host).at(-1)).toMatchObject({ playing: false, position: 600 });
   });
 
+  it('says it does not play while the element waits for data, from where it stands, and plays on from there', async () => {
+    const { host, video } = await playerAt(300);
+    elementEvent(video, 'play', { paused: false });
+    expect(reports(host).at(-1)).toMatchObject({ playing: true, position: 300 });
+
+    // Data runs out: the desktop's position must not run on.
+    video.currentTime = 312;
+    elementEvent(video, 'waiting');
+    expect(reports(host).at(-1)).toMatchObject({ playing: false, position: 312 });
+    elementEvent(video, 'playing');
+    expect(reports(host).at(-1)).toMatchObject({ playing: true, position: 312 });
+
+    // A seek that has to load: waiting from the moment it starts until the element plays.
+    video.currentTime = 10;
+    elementEvent(video, 'seeking', { seeking: true });
+    expect(reports(host).at(-1)).toMatchObject({ playing: false, position: 10 });
+    elementEvent(video, 'seeked', { seeking: false });
+    elementEvent(video, 'playing');
+    expect(reports(host).at(-1)).toMatchObject({ playing: true, position: 10 });
+  });
+
   it("answers the desktop's play, pause, seek and next episode", async () => {
     const { host, video, state } = await playerAt(300);
     await ask(host, { action: 'seekto', seekTime: 100 });

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDispatch } from 'react-redux';
 import { AlertLine } from '../../player/alerts/AlertLine.jsx';
+import { StreamFailure } from '../../player/alerts/StreamFailure.jsx';
 import { findNextEpisode } from '../../player/controls/nextEpisode.js';
 import { Footer } from '../../player/controls/Footer.jsx';
 import { useFullScreen } from '../../player/controls/fullScreen.js';
@@ -88,6 +89,7 @@ function PlayerView({ store, wsRef }) {
     episode,
     nextEpisode,
     videoRef,
+    waiting: state.buffering || state.stalled,
     player: { ...latest, play, pause, seek, next: () => nextEpisode && dispatch(setCurrentEpisode(nextEpisode)) },
   });
   // The skip module's countdown reads the paused flag of the moment.
@@ -111,6 +113,7 @@ function PlayerView({ store, wsRef }) {
         pausedRef={pausedRef}
       />
       <AlertLine />
+      <StreamFailure />
       <PremiumDialog />
       <SettingsMenu
         settingsMenuState={settingsMenuState}

@@ -16,6 +16,12 @@ const list = episodes();
 const streams = (number, studio = 'AniDUB') => ({ [uploadsUrl(TITLE_ID, number, studio)]: [upload(720, `e${number}-${studio}`), upload(1080, `e${number}-${studio}`)] });
 const src1080 = (number, studio = 'AniDUB') => upload(1080, `e${number}-${studio}`).src;
 /** The entry's and the source lookup's requests, in order (the skip list's are left out). */
+/** Where the element goes once the stream just loaded knows its duration (0: it stays at the beginning). */
+function startOnceKnown(video) {
+  video.currentTime = 0;
+  fireEvent(video, new Event('loadedmetadata'));
+  return video.currentTime;
+}
 const lookups = (requests) => requests.map((request) => request.url ?? request).filter((url) => !url.startsWith('skips/'));
 
 let media;
@@ -113,13 +119,13 @@ describe('PlayerPage entry', () => {
 describe('PlayerPage sources', () => {
   it('resumes at the saved time when the list arrives, and again after a change of translation', async () => {
     const later = deferred();
-    const { store, state, container } = openPlayer({
+    const { store, state, container, video } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB, pageProps: { id: TITLE_ID, watch_save: { animeId: String(TITLE_ID), episode: '2', time: '600' } } },
       answers: { ...streams(2), [uploadsUrl(TITLE_ID, 2, 'Субтитры')]: later.promise },
     });
     await waitFor(() => expect(engineUrls()).toEqual([src1080(2)]));
     const [hls] = FakeHls.instances;
-    expect(hls.starts).toEqual([600]);
+    expect(startOnceKnown(video)).toBe(600);
     expect(container.querySelector('.time_time').textContent).toBe('10:00/59:59');
 
     act(() => {
@@ -130,21 +136,21 @@ describe('PlayerPage sources', () => {
     expect(state().playerMessage).toBe('Загрузка...');
     later.resolve([upload(1080, 'subs')]);
     await waitFor(() => expect(engineUrls()).toEqual([src1080(2), upload(1080, 'subs').src]));
-    expect(hls.starts).toEqual([600, 600]);
+    expect(startOnceKnown(video)).toBe(600);
   });
 
   it('does not resume an episode other than the saved one', async () => {
-    const { store } = openPlayer({
+    const { store, video } = openPlayer({
       common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB, pageProps: { id: TITLE_ID, watch_save: { animeId: TITLE_ID, episode: 1, time: 300 } } },
       answers: { ...streams(1), ...streams(2) },
     });
     await waitFor(() => expect(engineUrls()).toHaveLength(1));
+    expect(startOnceKnown(video)).toBe(300);
     act(() => {
       store.dispatch(setCurrentEpisode(list[1]));
     });
     await waitFor(() => expect(engineUrls()).toHaveLength(2));
-    // -1: the engine's own beginning.
-    expect(FakeHls.instances[0].starts).toEqual([300, -1]);
+    expect(startOnceKnown(video)).toBe(0);
   });
 
   it('a list for the previous episode that answers last is never played', async () => {
@@ -264,6 +270,7 @@ describe('PlayerPage sources', () => {
       answers: { [uploadsUrl(TITLE_ID, 1, 'AniDUB')]: [upload(1080, 'e1-AniDUB'), twin, upload(720, 'e1-AniDUB')] },
     });
     await waitFor(() => expect(engineUrls()).toEqual([src1080(1)]));
+    expect(startOnceKnown(video)).toBe(0);
     report(video, { currentTime: 179.4, duration: 1420, paused: false });
     expect(offeredQualities(container)).toEqual(['1080p *', '1080p *', '720p']);
 
@@ -273,7 +280,7 @@ describe('PlayerPage sources', () => {
 
     pickQuality(container, 2);
     await waitFor(() => expect(engineUrls()).toEqual([src1080(1), upload(720, 'e1-AniDUB').src]));
-    expect(FakeHls.instances[0].starts).toEqual([-1, 179.4]);
+    expect(startOnceKnown(video)).toBe(179.4);
     expect(offeredQualities(container)).toEqual(['1080p', '1080p', '720p *']);
     expect(container.querySelector('.time_time').textContent).toBe('02:59/23:40');
 
@@ -339,6 +346,55 @@ describe('PlayerPage sources', () => {
       FakeHls.instances[0].emit(FakeHls.Events.ERROR, { type: 'networkError', details: 'fragLoadError', fatal: true });
     });
     expect(state().playerMessage).toBe('Произошла ошибка сети.');
+  });
+});
+
+describe('PlayerPage: a stream that can never play', () => {
+  const refused = { type: 'networkError', details: 'manifestLoadError', fatal: true, response: { code: 404 } };
+  const uploads = uploadsUrl(TITLE_ID, 1, 'AniDUB');
+
+  it('a refused playlist asks for the sources once more; refused again, it stops with "Повторить", which plays it again', async () => {
+    const { api, state, video, container } = openPlayer({
+      common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB },
+      answers: streams(1),
+    });
+    await waitFor(() => expect(engineUrls()).toEqual([src1080(1)]));
+    act(() => FakeHls.instances[0].emit(FakeHls.Events.ERROR, refused));
+    await waitFor(() => expect(engineUrls()).toEqual([src1080(1), src1080(1)]));
+    expect(lookups(api.paths())).toEqual([uploads, uploads]);
+    expect(screen.queryByRole('button', { name: 'Повторить' })).toBeNull();
+
+    media.pause.mockClear();
+    act(() => FakeHls.instances[0].emit(FakeHls.Events.ERROR, refused));
+    const retry = await screen.findByRole('button', { name: 'Повторить' });
+    expect(screen.getByRole('alert').textContent).toContain('Произошла ошибка сети.');
+    expect(state().playerMessage).toBe('Произошла ошибка сети.');
+    expect(media.pause).toHaveBeenCalled();
+    expect(container.querySelector('.video_container_loader_space .loader')).toBeNull();
+    // Nothing more is asked for until the user says so.
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(lookups(api.paths())).toEqual([uploads, uploads]);
+    expect(engineUrls()).toHaveLength(2);
+
+    fireEvent.click(retry);
+    expect(state().playerMessage).toBe('Загрузка...');
+    await waitFor(() => expect(engineUrls()).toHaveLength(3));
+    expect(lookups(api.paths())).toEqual([uploads, uploads, uploads]);
+    expect(screen.queryByRole('button', { name: 'Повторить' })).toBeNull();
+    expect(FakeHls.instances[0].attachMedia).toHaveBeenLastCalledWith(video);
+  });
+
+  it('a media error that repeats ends in the error, not a loop', async () => {
+    openPlayer({ common: { currentEpisodes: list, currentEpisode: list[0], currentTranslation: ANIDUB }, answers: streams(1) });
+    await waitFor(() => expect(engineUrls()).toHaveLength(1));
+    const [hls] = FakeHls.instances;
+    for (let i = 0; i < 5; i += 1) {
+      act(() => hls.emit(FakeHls.Events.ERROR, { type: 'mediaError', details: 'bufferStalledError', fatal: true }));
+    }
+    expect(hls.recoverMediaError).toHaveBeenCalledTimes(2);
+    expect(hls.swapAudioCodec).toHaveBeenCalledTimes(1);
+    await screen.findByRole('button', { name: 'Повторить' });
+    expect(screen.getByRole('alert').textContent).toContain('Произошла ошибка загрузки.');
   });
 });
 

@@ -3,6 +3,8 @@ export const CHECK_EVERY_MS = 1000;
 export const NUDGE_AFTER_CHECKS = 3;
 /** How far a nudge moves the time. */
 export const NUDGE_SECONDS = 0.1;
+/** Nudges in a row that do not set the time going before the stall counts as a failure. */
+export const NUDGES_PER_POSITION = 3;
 /** Data this far ahead of the position means it could play: anything less is waiting for data. */
 const PLAYABLE_AHEAD_SECONDS = 0.5;
 
@@ -21,12 +23,14 @@ function bufferedEnd(video, time) {
  * element itself says, and `waiting(false)` once the time moves, the element is paused or
  * the watch stops. When the time stands still although the data of the position is
  * buffered, the element has stalled (its media pipeline sometimes never finishes a seek):
- * after a few checks the watchdog moves the time on a little, which sets it going.
+ * after a few checks the watchdog moves the time on a little, which sets it going. When a
+ * few nudges in a row do not, it reports `stuck()` and watches no more.
  */
 export class StallWatchdog {
-  constructor(video, { waiting }) {
+  constructor(video, { waiting, stuck }) {
     this.video = video;
     this.onWaiting = waiting;
+    this.onStuck = stuck;
     this.timer = null;
     this.waiting = false;
   }
@@ -36,6 +40,7 @@ export class StallWatchdog {
     this.stop();
     this.lastTime = null;
     this.stillChecks = 0;
+    this.nudges = 0;
     this.timer = setInterval(() => this.check(), CHECK_EVERY_MS);
   }
 
@@ -52,6 +57,7 @@ export class StallWatchdog {
     this.lastTime = time;
     if (moved || video.paused || video.ended) {
       this.stillChecks = 0;
+      if (moved) this.nudges = 0; // it plays (or was sent elsewhere): a new position
       this.setWaiting(false);
       return;
     }
@@ -59,8 +65,15 @@ export class StallWatchdog {
     this.setWaiting(true);
     const end = bufferedEnd(video, time);
     if (end - time < PLAYABLE_AHEAD_SECONDS || this.stillChecks < NUDGE_AFTER_CHECKS) return;
-    console.warn(`Playback stalled at ${time} s with data up to ${end} s: nudging it on`);
     this.stillChecks = 0;
+    if (this.nudges >= NUDGES_PER_POSITION) {
+      console.error(`Playback stalled at ${time} s and ${this.nudges} nudges did not set it going`);
+      this.stop();
+      this.onStuck();
+      return;
+    }
+    console.warn(`Playback stalled at ${time} s with data up to ${end} s: nudging it on`);
+    this.nudges += 1;
     video.currentTime = time + NUDGE_SECONDS;
     this.lastTime = video.currentTime; // the nudge itself is no sign of playing
   }

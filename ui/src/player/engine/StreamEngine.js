@@ -1,6 +1,7 @@
 import { MESSAGES } from '../alerts/messages.js';
 import { HLS_CONFIG } from './hlsConfig.js';
 import { RetryTimer } from './retryTimer.js';
+import { FAILURE, isRefusal } from './failures.js';
 import { StallWatchdog } from './StallWatchdog.js';
 
 // hls.js comes in a chunk of its own, fetched with the first stream.
@@ -8,6 +9,9 @@ const importHls = () => import('hls.js').then((module) => module.default);
 
 const HLS_TYPE = 'application/vnd.apple.mpegurl';
 const BUFFER_RESET_MS = 500;
+/** Fatal media errors of one stream that are recovered; the next one gives the stream up. */
+const MEDIA_RECOVERIES = 2;
+const MEDIA_ERR_DECODE = 3; // MediaError's code for media the element cannot decode
 
 /**
  * Plays stream URLs in one video element. It owns the hls.js instance of a player visit
@@ -15,16 +19,22 @@ const BUFFER_RESET_MS = 500;
  * listeners and its timers: the buffer reset, the retry after a network failure and the
  * stall watchdog. A new stream or `unload` clears them; `destroy` releases everything.
  *
- * A network failure the engine gives up on is not the end of the stream: the stream is
- * loaded again, from where the element stands, after a pause that grows to 30 s, until
- * media arrives again.
+ * Every failure ends, one way or the other:
+ * - a network failure hls.js gives up on (no answer, a server fault) is tried again, from
+ *   where the element stands, after a pause that grows to 30 s (at once when the browser
+ *   says it is online again), until media arrives; after 10 minutes the stream is given up;
+ * - a refusal (4xx) of the playlist or a segment gives the stream up at once;
+ * - a fatal media error is recovered, then recovered with the audio codec swapped, and the
+ *   third of a stream gives it up; so does a stall that the watchdog's nudges do not end.
+ * Giving up stops loading, pauses the element and reports `failed(kind)` (a FAILURE).
  *
  * `events` (read at call time, so the owner may swap them):
  * - `message(text)`: a player message to show;
  * - `play()`: ask the element to play;
  * - `bufferMark(seconds)`: the target buffer time of the fragment being loaded;
  * - `waiting(isWaiting)`: whether the element should play but stands still (no data yet,
- *   or a stall being worked on), so the owner shows that it waits.
+ *   or a stall being worked on), so the owner shows that it waits;
+ * - `failed(kind)`: the stream was given up.
  */
 export class StreamEngine {
   constructor(video, events, { loadHls = importHls } = {}) {
@@ -35,7 +45,15 @@ export class StreamEngine {
     this.url = null;
     this.resetTimer = null;
     this.retry = new RetryTimer();
-    this.watchdog = new StallWatchdog(video, { waiting: (waiting) => this.events.waiting(waiting) });
+    this.watchdog = new StallWatchdog(video, {
+      waiting: (waiting) => this.events.waiting(waiting),
+      stuck: () => this.fail(FAILURE.media),
+    });
+    this.mediaFailures = 0; // fatal media errors of the current stream
+    this.onOnline = () => this.retry.now();
+    window.addEventListener('online', this.onOnline);
+    this.onElementError = () => this.elementFailed();
+    video.addEventListener('error', this.onElementError);
     this.startListener = null; // puts an element-played stream at its start position
     this.ticket = 0; // the latest load; an older one still waiting for hls.js gives way
     this.destroyed = false;
@@ -60,22 +78,22 @@ export class StreamEngine {
     if (this.destroyed || ticket !== this.ticket) return false;
 
     this.clearTimers(); // they belong to the stream that goes
+    this.mediaFailures = 0;
     if (Hls?.isSupported()) {
       if (url.endsWith('mp4')) {
         this.detachEngine();
-        this.playInElement(url, startAt);
+        this.video.src = url;
       } else {
         const hls = this.hls ?? this.create(Hls);
         if (hls.media) hls.detachMedia();
-        // The engine loads from there at once, rather than from 0 and then seeking.
-        hls.config.startPosition = startAt > 0 ? startAt : -1;
         this.url = url;
         hls.loadSource(url);
         hls.attachMedia(this.video);
       }
     } else if (this.video.canPlayType(HLS_TYPE)) {
-      this.playInElement(url, startAt);
+      this.video.src = url;
     }
+    this.startAtOnceKnown(startAt);
     this.watchdog.start();
     return true;
   }
@@ -96,6 +114,8 @@ export class StreamEngine {
   /** Releases the engine, its listeners and its timers; the object is done. */
   destroy() {
     this.destroyed = true;
+    window.removeEventListener('online', this.onOnline);
+    this.video.removeEventListener('error', this.onElementError);
     this.supersede();
     this.clearStartListener();
     this.dropEngine();
@@ -108,17 +128,27 @@ export class StreamEngine {
     return this.ticket;
   }
 
-  // The element plays the URL itself; a start position applies once it knows the duration.
-  playInElement(url, startAt) {
-    if (startAt > 0) {
-      const video = this.video;
-      this.startListener = () => {
-        this.startListener = null;
-        video.currentTime = startAt;
-      };
-      video.addEventListener('loadedmetadata', this.startListener, { once: true });
-    }
-    this.video.src = url;
+  // Every stream is loaded from its beginning and the element then sent to the start
+  // position, once it knows the duration. (Had the engine begun loading at the position,
+  // the browser would drop every audio frame appended later for a time before it: a seek
+  // back would never finish.)
+  startAtOnceKnown(startAt) {
+    if (!(startAt > 0)) return;
+    const video = this.video;
+    this.startListener = () => {
+      this.startListener = null;
+      video.currentTime = startAt;
+    };
+    video.addEventListener('loadedmetadata', this.startListener, { once: true });
+  }
+
+  // A stream the element plays itself failed: its address (a refusal looks the same to the
+  // element as a file it cannot read), or its media.
+  elementFailed() {
+    if (this.hls?.media || !this.video.hasAttribute('src')) return; // the engine's errors come as its own
+    const code = this.video.error?.code;
+    console.error('The element failed to play the stream:', this.video.error);
+    this.fail(code === MEDIA_ERR_DECODE ? FAILURE.media : FAILURE.gone);
   }
 
   clearStartListener() {
@@ -160,18 +190,23 @@ export class StreamEngine {
     if (data.fatal) {
       switch (data.type) {
         case Hls.ErrorTypes.NETWORK_ERROR:
+          console.error('Network error', data);
+          if (isRefusal(data)) {
+            this.fail(FAILURE.gone);
+            return;
+          }
           // The message tells of the failure once, not of every try that fails with it.
           if (!this.retry.failing) this.events.message(MESSAGES.networkError);
-          console.error('Network error', data);
           this.retryLater(hls);
           return;
         case Hls.ErrorTypes.MEDIA_ERROR:
-          this.events.message(MESSAGES.mediaError);
           console.error('Media error', data);
-          hls.recoverMediaError();
+          this.recoverMedia(hls);
           return;
         default:
+          // The engine cannot go on with this stream; the next stream gets a new one.
           this.dropEngine();
+          this.fail(FAILURE.media);
           return;
       }
     }
@@ -195,6 +230,27 @@ export class StreamEngine {
     }, BUFFER_RESET_MS);
   }
 
+  // First the engine's own recovery, then the same with the other audio codec, then no more.
+  recoverMedia(hls) {
+    this.mediaFailures += 1;
+    if (this.mediaFailures > MEDIA_RECOVERIES) {
+      this.fail(FAILURE.media);
+      return;
+    }
+    this.events.message(MESSAGES.mediaError);
+    if (this.mediaFailures === MEDIA_RECOVERIES) hls.swapAudioCodec();
+    hls.recoverMediaError();
+  }
+
+  /** Gives the stream up: nothing more is loaded or tried, and the element is paused. */
+  fail(kind) {
+    this.clearTimers();
+    this.watchdog.stop();
+    this.hls?.stopLoad();
+    this.video.pause();
+    this.events.failed(kind);
+  }
+
   // The engine stopped loading for good: load again from where the element stands (the
   // whole stream when not even its playlist came), same URL, so the same quality.
   retryLater(hls) {
@@ -203,7 +259,8 @@ export class StreamEngine {
       if (hls.levels?.length) hls.startLoad(this.video.currentTime);
       else hls.loadSource(this.url);
     });
-    console.warn(`Network error: loading again in ${pause / 1000} s`);
+    if (pause === null) this.fail(FAILURE.network);
+    else console.warn(`Network error: loading again in ${pause / 1000} s`);
   }
 
   clearTimers() {

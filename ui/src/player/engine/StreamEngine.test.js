@@ -9,7 +9,7 @@ const HLS_URL = 'https://cdn.example/ep1/master.m3u8';
 
 function setUp({ loadHls = async () => FakeHls } = {}) {
   const video = document.createElement('video');
-  const events = { message: vi.fn(), play: vi.fn(), bufferMark: vi.fn(), waiting: vi.fn() };
+  const events = { message: vi.fn(), play: vi.fn(), bufferMark: vi.fn(), waiting: vi.fn(), failed: vi.fn() };
   const engine = new StreamEngine(video, events, { loadHls });
   return { video, events, engine };
 }
@@ -42,25 +42,21 @@ describe('StreamEngine loading', () => {
     expect(hls.attachMedia.mock.calls).toEqual([[video], [video]]);
   });
 
-  it('a playlist starts where it is asked to, the next one at its beginning again, and the shared settings stay as they are', async () => {
-    const { engine } = setUp();
-    await engine.load(HLS_URL, { startAt: 179 });
-    await engine.load('https://cdn.example/ep2/master.m3u8');
-    await engine.load(HLS_URL, { startAt: 0 });
-    // -1 is the engine's own "from the beginning".
-    expect(FakeHls.instances[0].starts).toEqual([179, -1, -1]);
-    expect(HLS_CONFIG.startPosition).toBeUndefined();
-  });
-
-  it('a file the element plays starts at the asked position once its duration is known; a later load drops that wish', async () => {
+  // The engine always loads a stream from its beginning: begun at the position, the browser
+  // drops every audio frame appended later for a time before it, and a seek back never ends.
+  it.each([
+    ['a playlist', HLS_URL, 'https://cdn.example/ep2/master.m3u8'],
+    ['a file the element plays', 'https://cdn.example/ep.mp4', 'https://cdn.example/ep2.mp4'],
+  ])('%s starts at the asked position once its duration is known; a later load drops that wish', async (_, url, next) => {
     const { engine, video } = setUp();
-    await engine.load('https://cdn.example/ep.mp4', { startAt: 95 });
+    await engine.load(url, { startAt: 95 });
     expect(video.currentTime).toBe(0);
     video.dispatchEvent(new Event('loadedmetadata'));
     expect(video.currentTime).toBe(95);
+    expect(FakeHls.instances.map((hls) => hls.config.startPosition)).toEqual(FakeHls.instances.map(() => undefined));
 
-    await engine.load('https://cdn.example/ep2.mp4', { startAt: 40 });
-    await engine.load('https://cdn.example/ep3.mp4');
+    await engine.load(next, { startAt: 40 });
+    await engine.load(url);
     video.currentTime = 3;
     video.dispatchEvent(new Event('loadedmetadata'));
     expect(video.currentTime).toBe(3);
@@ -160,21 +156,70 @@ describe('StreamEngine events', () => {
     expect(console.log).toHaveBeenCalledWith(expect.stringContaining('3'));
   });
 
-  it('a fatal media error shows its message and asks the engine to recover', async () => {
-    const { hls, events } = await loaded();
+  it('fatal media errors: recovered, then recovered with the audio codec swapped, then the stream is given up', async () => {
+    const { hls, events, engine, video } = await loaded();
     const data = { type: ErrorTypes.MEDIA_ERROR, details: 'bufferAppendError', fatal: true };
     hls.emit(Events.ERROR, data);
     expect(events.message.mock.calls).toEqual([['Произошла ошибка загрузки.']]);
     expect(console.error).toHaveBeenCalledWith('Media error', data);
     expect(hls.recoverMediaError).toHaveBeenCalledTimes(1);
+    expect(hls.swapAudioCodec).not.toHaveBeenCalled();
+
+    hls.emit(Events.ERROR, data);
+    expect(hls.swapAudioCodec).toHaveBeenCalledTimes(1);
+    expect(hls.recoverMediaError).toHaveBeenCalledTimes(2);
+    expect(hls.swapAudioCodec.mock.invocationCallOrder[0]).toBeLessThan(hls.recoverMediaError.mock.invocationCallOrder[1]);
+    expect(events.failed).not.toHaveBeenCalled();
+
+    // However often hls.js reports it again, no third recovery: the stream stops.
+    hls.emit(Events.ERROR, data);
+    hls.emit(Events.ERROR, data);
+    expect(hls.recoverMediaError).toHaveBeenCalledTimes(2);
+    expect(events.failed.mock.calls).toEqual([['media'], ['media']]);
+    expect(hls.stopLoad).toHaveBeenCalled();
+    expect(video.pause).toHaveBeenCalled();
     expect(hls.destroy).not.toHaveBeenCalled();
+
+    // The count is the stream's: the next one is recovered again.
+    await engine.load('https://cdn.example/ep2/master.m3u8');
+    hls.emit(Events.ERROR, data);
+    expect(hls.recoverMediaError).toHaveBeenCalledTimes(3);
   });
 
-  it('any other fatal error destroys the engine silently, and the next stream gets a new one', async () => {
+  it.each([
+    ['403', 403, 'gone'],
+    ['404', 404, 'gone'],
+    ['410', 410, 'gone'],
+  ])('a playlist or segment refused with %s gives the stream up at once, without a retry', async (_, code, kind) => {
+    const { hls, events, video } = await loaded();
+    vi.useFakeTimers();
+    hls.emit(Events.ERROR, { type: ErrorTypes.NETWORK_ERROR, details: ErrorDetails.MANIFEST_LOAD_ERROR, fatal: true, response: { code } });
+    expect(events.failed.mock.calls).toEqual([[kind]]);
+    expect(hls.stopLoad).toHaveBeenCalled();
+    expect(video.pause).toHaveBeenCalled();
+    vi.advanceTimersByTime(60 * 60 * 1000);
+    expect(hls.loadSource).toHaveBeenCalledTimes(1);
+    expect(hls.startLoad).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['a refused file', 4, 'gone'],
+    ['a file the element cannot decode', 3, 'media'],
+  ])('%s the element plays itself gives the stream up', async (_, code, kind) => {
+    const { engine, events, video } = setUp();
+    await engine.load('https://cdn.example/ep.mp4');
+    Object.defineProperty(video, 'error', { value: { code }, configurable: true });
+    video.dispatchEvent(new Event('error'));
+    expect(events.failed.mock.calls).toEqual([[kind]]);
+    expect(video.pause).toHaveBeenCalled();
+  });
+
+  it('any other fatal error destroys the engine and gives the stream up; the next stream gets a new engine', async () => {
     const { hls, events, engine, video } = await loaded();
     hls.emit(Events.ERROR, { type: ErrorTypes.MUX_ERROR, details: 'internalException', fatal: true });
     expect(hls.destroy).toHaveBeenCalledTimes(1);
-    expect(events.message).not.toHaveBeenCalled();
+    expect(events.failed.mock.calls).toEqual([['media']]);
+    expect(video.pause).toHaveBeenCalled();
 
     await engine.load('https://cdn.example/ep2/master.m3u8');
     expect(FakeHls.instances).toHaveLength(2);
@@ -286,6 +331,37 @@ describe('StreamEngine recovery after a network failure', () => {
     expect(events.message.mock.calls).toEqual([['Произошла ошибка сети.'], ['Произошла ошибка сети.']]);
   });
 
+  it('a server fault is tried again; after 10 minutes of failures the stream is given up', async () => {
+    const { hls, events, video } = await playing();
+    const fault = { ...fatalNetwork(), response: { code: 503 } };
+    let tries = 0;
+    while (events.failed.mock.calls.length === 0 && tries < 100) {
+      hls.emit(Events.ERROR, fault);
+      vi.advanceTimersByTime(30000);
+      tries += 1;
+    }
+    expect(events.failed.mock.calls).toEqual([['network']]);
+    // A failure every 30 s: each of the first 10 minutes' 20 is tried again, the next gives up.
+    expect(tries).toBe(21);
+    expect(hls.startLoad).toHaveBeenCalledTimes(20);
+    expect(video.pause).toHaveBeenCalled();
+    vi.advanceTimersByTime(10 * 60 * 1000);
+    expect(hls.startLoad).toHaveBeenCalledTimes(20);
+    expect(vi.getTimerCount(), 'nothing waits any more').toBe(0);
+  });
+
+  it('the browser coming online runs the waiting try at once', async () => {
+    const { hls } = await playing();
+    hls.emit(Events.ERROR, fatalNetwork());
+    vi.advanceTimersByTime(1000);
+    window.dispatchEvent(new Event('online'));
+    expect(hls.startLoad).toHaveBeenCalledTimes(1);
+    vi.advanceTimersByTime(60000);
+    expect(hls.startLoad, 'the try ran once').toHaveBeenCalledTimes(1);
+    window.dispatchEvent(new Event('online'));
+    expect(hls.startLoad, 'nothing waits: nothing to run').toHaveBeenCalledTimes(1);
+  });
+
   it('without its playlist the stream is loaded again whole', async () => {
     const { hls } = await playing();
     hls.levels = [];
@@ -337,5 +413,27 @@ describe('StreamEngine stall watch', () => {
     engine.destroy();
     expect(events.waiting.mock.calls).toEqual([[true], [false], [true], [false]]);
     expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe('StreamEngine stall that nudges do not end', () => {
+  it('gives the stream up as a media failure and stops watching', async () => {
+    const { engine, events, video } = setUp();
+    vi.useFakeTimers();
+    await engine.load(HLS_URL);
+    const [hls] = FakeHls.instances;
+    Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    Object.defineProperty(video, 'buffered', { value: { length: 1, start: () => 0, end: () => 60 }, configurable: true });
+    // The element stands still: every nudge is taken back, as a pipeline that never plays does.
+    let standing = 40;
+    Object.defineProperty(video, 'currentTime', { get: () => standing, set: () => {}, configurable: true });
+    vi.advanceTimersByTime(60000);
+    expect(events.failed.mock.calls).toEqual([['media']]);
+    expect(hls.stopLoad).toHaveBeenCalled();
+    expect(video.pause).toHaveBeenCalled();
+    expect(vi.getTimerCount()).toBe(0);
+    standing = 41; // irrelevant now: nothing watches
+    vi.advanceTimersByTime(5000);
+    expect(events.failed).toHaveBeenCalledTimes(1);
   });
 });

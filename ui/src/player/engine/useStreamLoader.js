@@ -6,7 +6,10 @@ import { MESSAGES, streamProblem } from '../alerts/messages.js';
 import { playerActions } from '../state/playerState.js';
 import { sameKey } from '../state/streamKey.js';
 import { usePlayerState } from '../state/playerStore.js';
+import { FAILURE } from './failures.js';
 import { StreamEngine } from './StreamEngine.js';
+
+const FAILURE_MESSAGES = { [FAILURE.network]: MESSAGES.networkError, [FAILURE.media]: MESSAGES.mediaError };
 
 /**
  * Keeps the video element playing what the player's state asks for, through one
@@ -20,7 +23,9 @@ import { StreamEngine } from './StreamEngine.js';
  *   position, or, for a URL that cannot be played, its message shown (a stream of the same
  *   key then stays on). The state learns that the stream is on when the engine has it.
  * - The engine tells the state when the element should play but stands still (no media
- *   yet, or a stall it works on), whatever the element itself reports.
+ *   yet, or a stall it works on), whatever the element itself reports, and when it gave the
+ *   stream up: a refused address has its sources asked for once more, anything else stops
+ *   with its message (shown while the state's `failure` lasts).
  */
 export function useStreamLoader(store, key, { videoRef, play, setVolume, startFade }) {
   const dispatch = useDispatch();
@@ -32,6 +37,10 @@ export function useStreamLoader(store, key, { videoRef, play, setVolume, startFa
       play,
       bufferMark: (seconds) => store.dispatch(playerActions.bufferMarked(seconds)),
       waiting: (waiting) => store.dispatch(playerActions.stallSet(waiting)),
+      failed: (kind) => {
+        if (kind === FAILURE.gone) store.dispatch(playerActions.streamRefused());
+        else store.dispatch(playerActions.streamFailed(FAILURE_MESSAGES[kind]));
+      },
     });
     engineRef.current = engine;
     return () => {
@@ -53,6 +62,12 @@ export function useStreamLoader(store, key, { videoRef, play, setVolume, startFa
     if (key !== null) dispatch(setPlayerMessage(MESSAGES.loading));
   }, [store, key, dispatch]);
 
+  // A stream given up says why on the alert line too, whatever gave it up.
+  const failure = usePlayerState((state) => state.failure);
+  useEffect(() => {
+    if (failure !== null) dispatch(setPlayerMessage(failure.message));
+  }, [failure, dispatch]);
+
   const choice = usePlayerState((state) => state.choice);
   useEffect(() => {
     const engine = engineRef.current;
@@ -60,6 +75,7 @@ export function useStreamLoader(store, key, { videoRef, play, setVolume, startFa
     const url = choice.option?.src;
     const problem = streamProblem(url);
     if (problem) {
+      engine.supersede(); // a load still waiting for hls.js must not play under this message
       dispatch(setPlayerMessage(problem));
       return;
     }

@@ -1,8 +1,9 @@
 import { useEffect, useRef } from 'react';
 import { listenToMediaControls, MEDIA_CONTROLS_EVENT, updateMediaControls } from '../../host/mediaControls.js';
 
-// The element's events after which the desktop's view of it is out of date.
-const ELEMENT_EVENTS = ['play', 'pause', 'seeked', 'durationchange', 'ratechange'];
+// The element's events after which the desktop's view of it is out of date: among them
+// its waits for data ("seeking", "waiting") and their end ("seeked", "playing").
+const ELEMENT_EVENTS = ['play', 'pause', 'seeking', 'seeked', 'waiting', 'playing', 'durationchange', 'ratechange'];
 
 const seconds = (value) => (Number.isFinite(value) ? value : 0);
 const complain = (what) => (error) => console.error(`${what} failed:`, error);
@@ -12,8 +13,12 @@ const complain = (what) => (error) => console.error(`${what} failed:`, error);
  * episode, poster, and where the element is) and answers them: play, pause, seeking, and the
  * next episode when there is one. The host shows the player from the first report until the
  * page goes, when the hook takes it off.
+ *
+ * While the element waits for data (`waiting`: the page's loader shows; or it seeks) the
+ * report says it does not play, with the position where it stands, so the desktop's
+ * position does not run ahead; the report when it plays again starts from there.
  */
-export function useMediaSession({ anime, episode, nextEpisode, videoRef, player }) {
+export function useMediaSession({ anime, episode, nextEpisode, videoRef, waiting, player }) {
   const latest = useRef(player);
   useEffect(() => {
     latest.current = player;
@@ -27,13 +32,15 @@ export function useMediaSession({ anime, episode, nextEpisode, videoRef, player 
 
   const describe = useRef(null);
   describe.current = { track, title: name, artist: number === undefined ? '' : `${number} серия`, artUrl: poster, canGoNext: hasNext };
+  const waitingNow = useRef(waiting);
+  waitingNow.current = waiting;
   const report = useRef(() => {});
   report.current = () => {
     const video = videoRef.current;
     if (!video) return;
     const state = {
       ...describe.current,
-      playing: !video.paused,
+      playing: !video.paused && !video.seeking && !waitingNow.current,
       position: seconds(video.currentTime),
       duration: seconds(video.duration),
       rate: seconds(video.playbackRate) || 1,
@@ -41,10 +48,10 @@ export function useMediaSession({ anime, episode, nextEpisode, videoRef, player 
     updateMediaControls(state).catch(complain('Reporting to the media controls'));
   };
 
-  // What plays changed: report it.
+  // What plays, or whether it waits, changed: report it.
   useEffect(() => {
     report.current();
-  }, [track, name, poster, hasNext]);
+  }, [track, name, poster, hasNext, waiting]);
 
   // The element changed: report it; the page goes: the player goes with it.
   useEffect(() => {

@@ -8,10 +8,14 @@
 // - `stream`: the option whose stream is on the element, with the key it was loaded for.
 //   Reports (progress, watch data, presence) go out only for a stream of the current key.
 // - `preferredQuality`: the quality the user picked last during this visit.
+// - `lookup`: the number of the key's source lookup; a new number asks the service again.
+//   `relookup` says where the stream of that new answer starts and which quality it keeps.
+// - `failure`: the stream was given up ({ message }); nothing plays until the user asks
+//   for it again or picks something else.
 // - the element's reports: position, duration, paused, buffering, buffer mark; `stalled`,
 //   the engine's word that the element should play but stands still; and the
 //   volume and speed the user set.
-import { streamProblem } from '../alerts/messages.js';
+import { MESSAGES, streamProblem } from '../alerts/messages.js';
 import { sameKey } from './streamKey.js';
 
 /** The duration assumed until the element reports one. */
@@ -25,6 +29,9 @@ export function initialPlayerState({ volume }) {
     choice: null,
     stream: null,
     preferredQuality: null,
+    lookup: 0,
+    relookup: null,
+    failure: null,
     position: 0,
     duration: INITIAL_DURATION,
     paused: true,
@@ -66,10 +73,12 @@ const choiceUnplayable = (state) => state.choice !== null && streamProblem(state
 
 /**
  * Whether the loader shows: while buffering or stalled, while the current key's stream is being
- * looked up or loaded, and while the element has no position or duration.
+ * looked up (again) or loaded, and while the element has no position or duration; never once
+ * the stream was given up.
  */
 export function isWaiting(state) {
-  if (state.buffering || state.stalled) return true;
+  if (state.failure !== null) return false;
+  if (state.buffering || state.stalled || state.relookup !== null) return true;
   if (state.key !== null && !streamIsCurrent(state) && !choiceUnplayable(state)) return true;
   return !isNumber(state.duration) || state.duration === 0 || !isNumber(state.position);
 }
@@ -98,6 +107,14 @@ export const playerActions = {
   sourcesArrived: (key, list, resumeAt) => ({ type: 'sourcesArrived', key, list, resumeAt }),
   /** The usable skip intervals of `key` arrived (an empty list after a failure). */
   skipsArrived: (key, list) => ({ type: 'skipsArrived', key, list }),
+  /** The stream's address was refused: ask for the sources once more, or give up when that was done. */
+  streamRefused: () => ({ type: 'streamRefused' }),
+  /** The stream was given up, saying `message`. */
+  streamFailed: (message) => ({ type: 'streamFailed', message }),
+  /** The lookup of `key`'s sources failed as a whole. */
+  sourcesFailed: (key) => ({ type: 'sourcesFailed', key }),
+  /** The user asks for the given-up stream again: its sources are looked up anew. */
+  retryAsked: () => ({ type: 'retryAsked' }),
   /** The user picked an option of the current list. */
   qualityPicked: (option) => ({ type: 'qualityPicked', option }),
   /** The stream of `choice` is on the element. */
@@ -118,20 +135,54 @@ export const playerActions = {
 
 const atStart = { position: 0, buffering: false, bufferMark: 0 };
 
+// The sources of the current key asked for again, for a stream that goes on from where it stopped.
+function lookUpAgain(state) {
+  const quality = streamIsCurrent(state) ? Number(state.stream.option.quality) : null;
+  return { ...state, failure: null, lookup: state.lookup + 1, relookup: { at: state.position, quality } };
+}
+
+// The option of a list asked for again: the same quality as before when it can play, else the usual one.
+function relookupOption(list, { quality }, preferredQuality) {
+  const same = list.find((option) => Number(option.quality) === quality && streamProblem(option.src) === undefined);
+  return same ?? startingOption(list, preferredQuality);
+}
+
 const handlers = {
   keyChanged(state, { key }) {
     if (sameKey(key, state.key)) return state;
     // Nothing of the previous key stays offered or drawn; its stream, still on the element
     // until the engine's owner takes it off, no longer counts.
-    return { ...state, ...atStart, key, sources: null, skips: null, choice: null };
+    return { ...state, ...atStart, key, sources: null, skips: null, choice: null, relookup: null, failure: null };
   },
 
   sourcesArrived(state, { key, list, resumeAt }) {
     if (!sameKey(key, state.key)) return state;
     if (currentQualities(state) === list) return state;
-    const option = startingOption(list, state.preferredQuality);
-    return { ...state, sources: { key: state.key, list }, choice: { key: state.key, option, startAt: resumeAt } };
+    const sources = { key: state.key, list };
+    if (state.relookup === null) {
+      const option = startingOption(list, state.preferredQuality);
+      return { ...state, sources, choice: { key: state.key, option, startAt: resumeAt } };
+    }
+    // Asked again: this answer is the last word; what it cannot play is given up.
+    const option = relookupOption(list, state.relookup, state.preferredQuality);
+    const choice = { key: state.key, option, startAt: state.relookup.at, again: true };
+    const problem = streamProblem(option?.src);
+    return { ...state, sources, choice, relookup: null, failure: problem === undefined ? null : { message: problem } };
   },
+
+  streamRefused(state) {
+    if (state.choice?.again) return { ...state, failure: { message: MESSAGES.networkError } };
+    return lookUpAgain(state);
+  },
+
+  streamFailed: (state, { message }) => ({ ...state, failure: { message } }),
+
+  sourcesFailed(state, { key }) {
+    if (!sameKey(key, state.key) || state.relookup === null) return state;
+    return { ...state, relookup: null, failure: { message: MESSAGES.networkError } };
+  },
+
+  retryAsked: (state) => lookUpAgain(state),
 
   skipsArrived(state, { key, list }) {
     if (!sameKey(key, state.key)) return state;
@@ -143,7 +194,7 @@ const handlers = {
     if (sameOption(option, currentOption(state))) return state;
     // The new stream goes on from where the playing one is.
     const startAt = streamIsCurrent(state) && state.position > 0 ? state.position : undefined;
-    return { ...state, preferredQuality: Number(option.quality), choice: { key: state.key, option, startAt } };
+    return { ...state, preferredQuality: Number(option.quality), choice: { key: state.key, option, startAt }, failure: null };
   },
 
   streamAttached(state, { choice }) {

@@ -147,3 +147,56 @@ describe('player state: the loader', () => {
     expect(isWaiting(state)).toBe(waiting);
   });
 });
+
+describe('player state: a stream given up', () => {
+  const moved = (list) => list.map((o) => ({ ...o, src: o.src.replace('.m3u8', '-new.m3u8') }));
+
+  it('a refused stream asks for the sources once more and goes on in the same quality from where it stood', () => {
+    const picked = run(playingEpisode1(), act.qualityPicked(LIST1[2]));
+    const playing720 = run(picked, act.streamAttached(picked.choice), act.timeReported({ position: 300, duration: 1420, paused: false }));
+    const refused = run(playing720, act.streamRefused());
+    expect(refused.lookup).toBe(playing720.lookup + 1);
+    expect(refused.failure).toBeNull();
+    expect(isWaiting(refused)).toBe(true);
+
+    const again = run(refused, act.sourcesArrived(EP1, moved(LIST1)));
+    expect(again.choice).toMatchObject({ option: { quality: 720, src: 'https://cdn.example/a/720-new.m3u8' }, startAt: 300, again: true });
+    expect(again.failure).toBeNull();
+
+    // Refused again: the answer asked for once more was the last word.
+    const stopped = run(run(again, act.streamAttached(again.choice)), act.streamRefused());
+    expect(stopped.lookup).toBe(again.lookup);
+    expect(stopped.failure).toEqual({ message: 'Произошла ошибка сети.' });
+    expect(isWaiting(stopped)).toBe(false);
+  });
+
+  it.each([
+    ['an empty list', [], 'Видеоматериал не найден. Попробуйте сменить серию или озвучку.'],
+    ['only a Premium marker', [option(1080, 'a', 'only_sub')], 'Видеоматериал доступен только для пользователей с Premium.'],
+  ])('asked again, %s gives the stream up with its message', (_, list, message) => {
+    const again = run(playingEpisode1(), act.streamRefused(), act.sourcesArrived(EP1, list));
+    expect(again.failure).toEqual({ message });
+    expect(isWaiting(again)).toBe(false);
+  });
+
+  it('a lookup asked again that fails gives up; an ordinary lookup that fails does not', () => {
+    const refused = run(playingEpisode1(), act.streamRefused());
+    expect(run(refused, act.sourcesFailed(EP1)).failure).toEqual({ message: 'Произошла ошибка сети.' });
+    expect(run(refused, act.sourcesFailed(EP2))).toBe(refused);
+    const fresh = run(start(), act.keyChanged(EP1));
+    expect(run(fresh, act.sourcesFailed(EP1))).toBe(fresh);
+  });
+
+  it('"Повторить" looks the sources up again and plays on from where it stopped; another episode or quality ends the failure too', () => {
+    const failed = run(playingEpisode1(250), act.streamFailed('Произошла ошибка загрузки.'));
+    expect(isWaiting(failed)).toBe(false);
+
+    const retried = run(failed, act.retryAsked());
+    expect(retried.failure).toBeNull();
+    expect(retried.lookup).toBe(failed.lookup + 1);
+    expect(run(retried, act.sourcesArrived(EP1, moved(LIST1))).choice).toMatchObject({ option: { quality: 1080 }, startAt: 250 });
+
+    expect(run(failed, act.keyChanged(EP2)).failure).toBeNull();
+    expect(run(failed, act.qualityPicked(LIST1[3])).failure).toBeNull();
+  });
+});
