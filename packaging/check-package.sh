@@ -3,7 +3,7 @@
 #   - the stripped executable, the desktop entry and the icon set in the hicolor theme, and
 #     nothing outside /usr (in particular not the per-user link handler of `cmake --install`);
 #   - the desktop entry: valid, handler of velm:// links, Exec running the packaged program
-#     with the link, an icon that the package holds;
+#     with the link, an icon that the package holds, the window's class as StartupWMClass;
 #   - the AppStream metainfo: valid (appstreamcli), naming that desktop entry and the velm scheme;
 #   - the control fields: name, version, and a dependency on the package of every library
 #     the executable links, plus the media plugins and xdg-utils it needs at run time.
@@ -121,6 +121,9 @@ check_package() {
   local problems
   problems=$(entry_problems "$root/usr/share/applications/net.velmora.papp.desktop" "$root")
   [[ -z $problems ]] || fail "desktop entry: $problems"
+  # Docks match the window (X11 class, Wayland app_id: the program's name) to this entry.
+  [[ $(entry_value "$root/usr/share/applications/net.velmora.papp.desktop" StartupWMClass) == net.velmora.papp ]] ||
+    fail "desktop entry: StartupWMClass is not the entry's id net.velmora.papp"
 
   local metainfo=$root/usr/share/metainfo/net.velmora.papp.metainfo.xml report
   if ! report=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1); then

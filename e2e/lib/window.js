@@ -65,6 +65,23 @@ export class AppWindow {
     return { x: Number(x[1]), y: Number(y[1]) };
   }
 
+  // Size of the window's content (the web view fills the undecorated window).
+  async contentSize() {
+    const { stdout } = await run('xwininfo', ['-id', this.id], { env: this.env });
+    const width = /^\s*Width:\s*(\d+)/m.exec(stdout);
+    const height = /^\s*Height:\s*(\d+)/m.exec(stdout);
+    if (!width || !height) throw new Error(`xwininfo gave no size for ${this.id}: ${stdout}`);
+    return { width: Number(width[1]), height: Number(height[1]) };
+  }
+
+  // A real X pointer's click (press and release of the primary button) at page point `at`.
+  async clickWithMouse(at) {
+    const origin = await this.contentOrigin();
+    const xdo = (...args) => run('xdotool', args, { env: this.env });
+    await xdo('mousemove', '--sync', String(origin.x + at.x), String(origin.y + at.y));
+    await xdo('click', '1');
+  }
+
   // A real X pointer: press the primary button at page point `at`, move by
   // `by` in small steps, release. The window manager sees what a person does.
   async dragWithMouse(at, by, steps = 10) {

@@ -9,17 +9,20 @@
 namespace velmora::platform {
 
 bool init_toolkit(int* argc, char*** argv, const DesktopIdentity& identity) {
-  // The desktop and the web engine know the program by the application's name and the default
-  // application's id; the program name stays "velmora", the window class the desktop entry
-  // matches. (The media controls name both themselves: media_controls.cpp.)
+  // The desktop matches a window to its desktop entry by the program's name: the Wayland
+  // app_id and the X11 class (both name and class) are the entry's id. The media controls
+  // name both themselves (media_controls.cpp).
+  const std::string desktop_entry_id(identity.desktop_entry_id);
+  g_set_prgname(desktop_entry_id.c_str());
   g_set_application_name(std::string(identity.name).c_str());
-  static GApplication* const application =
-      g_application_new(std::string(identity.desktop_entry_id).c_str(), G_APPLICATION_NON_UNIQUE);
-  g_application_set_default(application);
+  // A toolkit application, registered only should the screen saver need its inhibit.
+  static GtkApplication* const application = gtk_application_new(desktop_entry_id.c_str(), G_APPLICATION_NON_UNIQUE);
+  g_application_set_default(G_APPLICATION(application));
   if (!gtk_init_check(argc, argv)) {
-    std::fprintf(stderr, "velmora: cannot open a display (is DISPLAY set?)\n");
+    std::fprintf(stderr, "velmora: cannot open a display (is WAYLAND_DISPLAY or DISPLAY set?)\n");
     return false;
   }
+  gdk_set_program_class(desktop_entry_id.c_str());
   return true;
 }
 

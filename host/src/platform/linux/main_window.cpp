@@ -21,6 +21,7 @@
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/js_values.h"
 #include "platform/linux/navigation_guard.h"
+#include "platform/linux/window_frame.h"
 
 namespace velmora::platform {
 
@@ -134,6 +135,7 @@ class GtkMainWindow final : public MainWindow {
     gtk_stack_add_named(GTK_STACK(content_stack_), GTK_WIDGET(view_), "page");
     gtk_container_add(GTK_CONTAINER(window_), content_stack_);  // the window owns the stack, the stack the view
     g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkMainWindow::on_state_changed), this);
+    frame_.emplace(window);
     destroy_handler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&GtkMainWindow::on_destroy), this);
     gtk_widget_show_all(window_);
     gtk_window_present(window);
@@ -187,15 +189,7 @@ class GtkMainWindow final : public MainWindow {
   }
 
   void start_dragging() override {
-    GdkDisplay* display = gtk_widget_get_display(window_);
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-    gint x = 0, y = 0;
-    GdkModifierType buttons{};
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &buttons);
-    // The press may already be over when the call arrives; a move then would stick to the pointer.
-    if (!(buttons & GDK_BUTTON1_MASK)) return;
-    gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+    if (frame_) frame_->begin_move();
   }
 
   bool is_maximized() const override { return state_ & GDK_WINDOW_STATE_MAXIMIZED; }
@@ -435,6 +429,8 @@ class GtkMainWindow final : public MainWindow {
   WebKitWebView* view_ = nullptr;       // owned by the window
   GtkWidget* content_stack_ = nullptr;  // owned by the window; holds the view
   GtkWidget* window_ = nullptr;         // owned by GTK until destroyed
+  // Resizing from the edges, moving from a press the page hands over.
+  std::optional<WindowFrame> frame_;
   gulong destroy_handler_ = 0;
   GdkWindowState state_{};
   // What pending command answers reach this window through; they outlive it harmlessly.
