@@ -11,12 +11,17 @@ async function injectAxe(session) {
   if (!present) await session.executeScript(`${axeSource}\nreturn true;`);
 }
 
-/** axe-core's violations on the page: [{ rule, impact, help, targets: [css], html: [first 120 characters] }]. */
+/**
+ * axe-core's violations on the page: [{ rule, impact, help, targets: [css], html: [first 120 characters] }].
+ * Besides axe's default rules it runs label-in-name (experimental in axe, off by default): a
+ * control named other than by the words it shows cannot be called by those words through
+ * speech input.
+ */
 export async function axeViolations(session) {
   await injectAxe(session);
   const answer = await session.executeAsyncScript(`
     const done = arguments[0];
-    axe.run(document, { resultTypes: ['violations'] }).then(
+    axe.run(document, { resultTypes: ['violations'], rules: { 'label-content-name-mismatch': { enabled: true } } }).then(
       (result) => done({ violations: result.violations.map((v) => ({
         rule: v.id, impact: v.impact, help: v.help,
         targets: v.nodes.map((n) => n.target.join(' ')),
@@ -56,15 +61,19 @@ export async function keyboardWalk(session, { presses } = {}) {
     window.__walk = [];
     if (!window.__walkListener) {
       // The accessible name as assistive technology reads it, for the kinds of control the
-      // app has: aria-label, then a field's label or placeholder, then the text that is not
-      // hidden from assistive technology (pictures by their text).
+      // app has: aria-labelledby, aria-label, then a field's label or placeholder, then the
+      // text that is not hidden from assistive technology (pictures by their text).
       const textOf = (n) => {
         if (n.nodeType === Node.TEXT_NODE) return n.textContent;
-        if (n.nodeType !== Node.ELEMENT_NODE || n.getAttribute('aria-hidden') === 'true') return '';
+        if (n.nodeType !== Node.ELEMENT_NODE || n.hidden || n.getAttribute('aria-hidden') === 'true') return '';
         if (n.tagName === 'IMG') return n.getAttribute('aria-label') ?? n.alt ?? '';
         return n.getAttribute('aria-label') ?? [...n.childNodes].map(textOf).join(' ');
       };
+      const labelledBy = (e) =>
+        (e.getAttribute('aria-labelledby') ?? '').split(/\\s+/).map((id) => document.getElementById(id))
+          .filter(Boolean).map((l) => (l === e ? textOf(e) : l.textContent)).join(' ');
       const nameOf = (e) =>
+        labelledBy(e) ||
         e.getAttribute('aria-label') ||
         (e.labels?.length ? [...e.labels].map((l) => l.textContent).join(' ') : '') ||
         (e.matches('input, textarea') ? e.getAttribute('placeholder') ?? '' : textOf(e));
@@ -77,7 +86,7 @@ export async function keyboardWalk(session, { presses } = {}) {
           const layer = e.nextElementSibling;
           const ring = (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 && style.opacity !== '0') ||
             (style.opacity === '0' && layer !== null && getComputedStyle(layer).outlineStyle !== 'none');
-          window.__walk.push({ id: e.dataset?.kb ?? null, ring, name: nameOf(e).replace(/\s+/g, ' ').trim(), html: e.outerHTML.slice(0, 100) });
+          window.__walk.push({ id: e.dataset?.kb ?? null, ring, name: nameOf(e).replace(/\\s+/g, ' ').trim(), html: e.outerHTML.slice(0, 100) });
         } catch (error) {
           window.__walk.push({ id: null, ring: false, name: '', html: 'walk failed on ' + (e.outerHTML ?? e) + ': ' + error });
         }

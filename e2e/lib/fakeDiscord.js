@@ -1,5 +1,6 @@
 // A Discord desktop client as the app sees it: a Unix socket "discord-ipc-<n>" in the
 // runtime folder that answers the handshake and records every frame (opcode and JSON body).
+// It can stall as a busy Discord does (its connections stop reading) and stop as one that quits.
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { waitUntil } from './webdriver.js';
@@ -45,6 +46,13 @@ export async function startFakeDiscord(runtimeFolder, { index = 0 } = {}) {
     frames,
     // The activity updates received so far.
     activities: () => frames.filter((f) => f.opcode === 1 && f.body.cmd === 'SET_ACTIVITY'),
+    // The handshakes so far: one per connection the app made.
+    handshakes: () => frames.filter((f) => f.opcode === 0).length,
+    // The connections open now stop reading, so the app's writes fill them and then wait;
+    // connections made later are read as usual.
+    stall() {
+      for (const socket of sockets) socket.pause();
+    },
     waitForActivities: (count, message = `${count} activity updates`) =>
       waitUntil(() => frames.filter((f) => f.opcode === 1).length >= count, { timeout: 20000, message }),
     async stop() {

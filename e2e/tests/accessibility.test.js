@@ -1,7 +1,7 @@
-// Every screen for a person using the keyboard or assistive technology: axe-core finds nothing
-// beyond the listed contrast findings, which follow from the style's colours; every control a
-// mouse can use is reached with Tab and Shift+Tab, shows a focus ring, and has a name in
-// Russian rather than an icon's ligature text. And every icon shown is drawn as an icon: the
+// Every screen for a person using the keyboard or assistive technology: axe-core finds nothing,
+// colour contrast and label-in-name included; every control a mouse can use is reached with Tab
+// and Shift+Tab, shows a focus ring, and has a name in Russian rather than an icon's ligature
+// text. And every icon shown is drawn as an icon: the
 // app asks for its own icons alone, so one it does not list would show as a word.
 import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
@@ -13,23 +13,6 @@ import { openEpisode, showControls, waitForPlayback } from './support/player.js'
 
 const desktop = useDesktop({ service: true });
 
-// Contrast findings that follow from the style's own colours, kept as they are: [screen, element].
-const KEPT_CONTRAST = [
-  ['login', '.text_button'], // the other-methods link: 9 px #676767 on #191919 (3.1)
-  ['home', '.uhd.index-block-content-element-image-tag'], // the "4K" tag: black on #e80031 (4.47)
-  ['home', '.age.index-block-content-element-image-tag'], // the age tag: #ddd on #5f6270 (4.45)
-  ['settings', '.value-block'], // setting values: #777 on #202020 (3.63)
-  ['settings', 'p:nth-child'], // the same values inside their blocks: #777 on #191919 (3.92)
-  ['player', '.settings_button_quality_text'], // the quality badge: 8 px #ececec on red (3.38)
-  ['player menu', '.settings_button_quality_text'],
-];
-
-// Drawn as controls by the style (pointer, outline on hover) but with no action to reach:
-// the profile's level card, whose press does nothing.
-const NOT_CONTROLS = ['<div class="profile-card"><div class="profile-card-bg">Уровень'];
-
-const kept = (screen, target) => KEPT_CONTRAST.some(([s, css]) => s === screen && target.includes(css));
-
 /** What a screen fails, as lines; every screen is looked at before the test fails, so one run lists all. */
 async function screenProblems(session, screen) {
   const problems = [];
@@ -37,13 +20,12 @@ async function screenProblems(session, screen) {
   for (const icon of await iconsDrawnAsWords(session)) problems.push(`${screen}: the icon ${icon} is drawn as a word`);
   for (const v of await axeViolations(session)) {
     v.targets.forEach((target, n) => {
-      if (v.rule === 'color-contrast' && kept(screen, target)) return;
       problems.push(`${screen}: axe ${v.rule} at ${target}: ${(v.summaries[n] ?? v.help).replace(/\s+/g, ' ')}`);
     });
   }
 
   const walk = await keyboardWalk(session);
-  for (const html of walk.mouseOnly.filter((h) => !NOT_CONTROLS.some((n) => h.startsWith(n)))) {
+  for (const html of walk.mouseOnly) {
     problems.push(`${screen}: a mouse control without a keyboard one: ${html}`);
   }
   const reached = new Set(walk.forward.map((f) => f.id));

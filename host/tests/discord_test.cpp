@@ -11,6 +11,7 @@
 
 #include "services/discord/ipc_frames.h"
 #include "services/discord/presence_client.h"
+#include "services/discord/presence_link.h"
 
 namespace velmora::discord {
 namespace {
@@ -225,6 +226,28 @@ TEST_F(DiscordConnection, ADiscordThatQuitsGivesTheSystemsErrorFromThenOn) {
   ASSERT_FALSE(sent);
   EXPECT_EQ(sent.error(), "Broken pipe (os error 32)");
   EXPECT_EQ((*client)->set_activity({"d", "s", "k", "t"}).error(), "Broken pipe (os error 32)");
+}
+
+TEST_F(DiscordConnection, PresenceComesBackWhenDiscordRestarts) {
+  const fs::path socket = runtime_ / "discord-ipc-0";
+  auto first = std::make_unique<FakeDiscord>(socket, FakeDiscord::Answer::ready);
+  PresenceLink link([this] { return connect_once("1", deps()); },
+                    {std::chrono::milliseconds(10), std::chrono::milliseconds(40)}, [](const std::string&) {});
+  (void)link.set_activity({"before", "s", "k", "t"});
+  ASSERT_EQ(first->frames(2).size(), 2u);
+
+  first.reset();  // Discord quits
+  FakeDiscord second(socket, FakeDiscord::Answer::ready);
+  // The first update after the quit may still land in the old socket's buffer; later ones find
+  // the broken connection and the link reconnects to the new Discord.
+  for (int i = 0; i < 250 && second.frames(0).size() < 2; ++i) {
+    (void)link.set_activity({"after", "s", "k", "t"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto frames = second.frames(2);
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[0].first, 0u) << "a new handshake";
+  EXPECT_EQ(frames[1].second["args"]["activity"]["details"], "after");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "platform/main_window.h"
 #include "platform/media_controls.h"
 #include "runtime/async_runtime.h"
-#include "services/discord/presence_client.h"
+#include "services/discord/presence_link.h"
 #include "services/store/json_store.h"
 #include "webview/reload_budget.h"
 
@@ -98,11 +98,16 @@ class Host {
          std::string(kIdentifier), std::string(kLinkScheme)});
   }
 
-  // One attempt to reach Discord, kept for the whole run; without Discord the run goes on
-  // without presence, silently.
+  // Presence follows Discord through the run: a link of its own keeps reaching for it, and
+  // without Discord the run goes on without presence.
   void connect_presence() {
-    auto client = discord::connect_once(config::compiled_settings().discord_client_id, discord::system_ipc_deps());
-    if (client) presence_.client = std::move(*client);
+    presence_.client = std::make_unique<discord::PresenceLink>(
+        [] { return discord::connect_once(config::compiled_settings().discord_client_id, discord::system_ipc_deps()); },
+        discord::RetryPauses{},
+        [](const std::string& line) {
+          std::printf("velmora: %s\n", line.c_str());
+          std::fflush(stdout);
+        });
   }
 
   // The router of the program's own commands.

@@ -1,5 +1,4 @@
-// The Discord presence client as the host's commands use it, and the one connection
-// attempt made at start.
+// The Discord presence client as the host's commands use it, and one connection attempt.
 #pragma once
 
 #include <chrono>
@@ -23,7 +22,7 @@ class PresenceClient {
   virtual Result<void> set_activity(const Activity& activity) = 0;
 };
 
-// The managed state `DiscordRPC`: the lock and the client found at start, or none.
+// The managed state `DiscordRPC`: the lock and the presence client, or none.
 struct DiscordRPC {
   std::mutex lock;
   std::unique_ptr<PresenceClient> client;
@@ -44,9 +43,9 @@ struct IpcDeps {
 // The system's own: Discord's endpoints, Unix sockets, this process, libsodium's random bytes.
 IpcDeps system_ipc_deps();
 
-// The one connection attempt made at start: the first endpoint that accepts, the handshake
-// for `client_id`, and one answer frame of well-formed JSON (whatever it says). Fails with
-// the reason; the caller keeps no client then.
+// One connection attempt: the first endpoint that accepts, the handshake for `client_id`, and
+// one answer frame of well-formed JSON (whatever it says). Fails with the reason. The client
+// it gives stays broken after its first failed write; `PresenceLink` replaces it then.
 Result<std::unique_ptr<PresenceClient>> connect_once(std::string_view client_id, IpcDeps deps);
 
 }  // namespace velmora::discord

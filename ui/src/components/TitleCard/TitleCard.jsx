@@ -1,3 +1,4 @@
+import { useId } from 'react';
 import { useDispatch } from 'react-redux';
 import { addRecentSearch } from '../../shared/recentSearches.js';
 import { stripMarkup } from '../../shared/text.js';
@@ -14,9 +15,14 @@ function openTitle(dispatch, id) {
   dispatch(setPage('anime'));
 }
 
-/** One title in every list of the client: picture with tags, then name and synopsis. */
+/**
+ * One title in every list of the client: picture with tags, then name and synopsis. Each of
+ * the two pressable parts is named by the words it shows, so that a person who speaks to the
+ * computer can say what they see: the picture by the name and its tags, the text by itself.
+ */
 export function TitleCard({ anime }) {
   const dispatch = useDispatch();
+  const id = useId();
   const name = anime.titles?.russian ?? '';
   const description = anime.description ? stripMarkup(anime.description) : 'Нет описания';
 
@@ -27,8 +33,12 @@ export function TitleCard({ anime }) {
 
   return (
     <div className="index-block-content-element">
-      <div className="index-block-content-element-image" {...pressable(openFromPicture, `Постер: ${name}`)}>
-        <div className="index-block-content-element-image-tags">
+      <div
+        className="index-block-content-element-image"
+        {...pressable(openFromPicture)}
+        aria-labelledby={`${id}-name ${id}-tags`}
+      >
+        <div className="index-block-content-element-image-tags" id={`${id}-tags`}>
           {cardTags(anime).map((tag) => (
             <span key={tag.kind} className={`index-block-content-element-image-tag ${tag.kind}`}>
               {tag.text}
@@ -37,8 +47,10 @@ export function TitleCard({ anime }) {
         </div>
         <BackgroundPicture className="index-block-content-element-image-img" url={cardPicture(anime)} />
       </div>
-      <div className="index-block-content-element-info" {...pressable(() => openTitle(dispatch, anime.id), name)}>
-        <div className="index-block-content-element-info-title">{name}</div>
+      <div className="index-block-content-element-info" {...pressable(() => openTitle(dispatch, anime.id))}>
+        <div className="index-block-content-element-info-title" id={`${id}-name`}>
+          {name}
+        </div>
         <div className="index-block-content-element-info-desc">{description}</div>
       </div>
     </div>

@@ -2,6 +2,7 @@
 // name that Enter or Space presses with the same effect as a click.
 import { fireEvent, screen } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { TimeDisplay } from '../../player/controls/TimeDisplay.jsx';
 import { TitleCard } from '../TitleCard/TitleCard.jsx';
 import { EpisodeList } from '../../pages/anime/EpisodeList.jsx';
 import { UserRow } from '../../pages/friends/UserRow.jsx';
@@ -31,8 +32,8 @@ describe('keyboard use of clickable areas', () => {
   });
 
   it.each([
-    ['a card picture', () => <TitleCard anime={anime} />, `Постер: ${anime.titles.russian}`, 'Enter', openTitle],
-    ['a card text box', () => <TitleCard anime={anime} />, anime.titles.russian, ' ', openTitle],
+    ['a card picture', () => <TitleCard anime={anime} />, new RegExp(`^${anime.titles.russian} 7\\.5`), 'Enter', openTitle],
+    ['a card text box', () => <TitleCard anime={anime} />, `${anime.titles.russian} ${anime.description}`, ' ', openTitle],
     ['a user row, by its name', () => <UserRow user={mira}><button type="button">Принять</button></UserRow>, 'Профиль mira', 'Enter', openProfile],
     ['the user block of the navigation bar', () => <NavigationBar />, 'Профиль mira', ' ', openProfile],
     [
@@ -67,5 +68,30 @@ describe('keyboard use of clickable areas', () => {
     for (const icon of ['home', 'minimize', 'stop', 'close', 'search', 'bookmark', 'group_search', 'settings', 'logout']) {
       expect(screen.queryAllByRole('button', { name: new RegExp(icon) })).toEqual([]);
     }
+  });
+
+  // A person using speech input says the words a control shows: its name must hold them.
+  const shownText = (e) =>
+    [...e.childNodes]
+      .map((n) => (n.nodeType === Node.TEXT_NODE ? n.textContent : n.hidden || n.getAttribute('aria-hidden') === 'true' ? '' : shownText(n)))
+      .join(' ');
+  const squeezed = (text) => text.replace(/\s+/g, '');
+
+  it.each([
+    ['a card picture, by its title and tags', () => <TitleCard anime={titleRecord(12, { uhd: true })} />, '.index-block-content-element-image', 'Тайтл 12 4K7.513+'],
+    ['a card text box, by its title and synopsis', () => <TitleCard anime={anime} />, '.index-block-content-element-info', 'Тайтл 12 Описание 12'],
+    [
+      'the time display, by its action and the time',
+      () => <TimeDisplay position={65.4} duration={3725.6} buffering={false} />,
+      '.time_time',
+      'Скопировать момент со ссылкой 01:05/01:02:06', // jsdom lays no boxes: inline parts join without spaces
+    ],
+  ])('names %s', (_, ui, selector, expected) => {
+    const { container } = renderWithStore(ui(), { common: { userInfo: mira } });
+    const control = container.querySelector(selector);
+    let name = null;
+    screen.getAllByRole('button', { name: (n, e) => (e === control ? ((name = n), true) : false) });
+    expect(name).toBe(expected);
+    expect(squeezed(name)).toContain(squeezed(shownText(control)));
   });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useId, useState } from 'react';
 import { useSelector } from 'react-redux';
 import { logFailure } from '../../api/apiError.js';
 import { fetchPresence } from '../../api/friends.js';
@@ -46,6 +46,7 @@ export function ProfilePage() {
   const name = useSelector(selectPageProps)?.username ?? '';
   const userInfo = useSelector(selectUserInfo);
   const { shown, unreachable } = useShownUser(name, userInfo);
+  const cardId = useId();
 
   // Presence is read once, for the first user the page shows.
   const [presenceName, setPresenceName] = useState(null);
@@ -113,15 +114,27 @@ export function ProfilePage() {
 
       <div className="profile-under-cards-block">
         <div className="profile-card">
-          <div className="profile-card-bg">Уровень</div>
+          <div className="profile-card-bg" aria-hidden="true">
+            Уровень
+          </div>
           <div className="profile-card-row" />
           <div className="profile-card-row">
             <div className="profile-card-left">Уровень</div>
             <div className="profile-card-right">{shown.level}</div>
           </div>
         </div>
-        <div className={`profile-card ${subscription ? 'sub' : 'unsub'}`} {...pressable(() => openPath(premiumPageUrl()), 'Premium на сайте')}>
-          <div className="profile-card-bg">Premium</div>
+        {/* Named by the words it shows; what a press does is its description. */}
+        <div
+          className={`profile-card ${subscription ? 'sub' : 'unsub'}`}
+          {...pressable(() => openPath(premiumPageUrl()))}
+          aria-describedby={`${cardId}-opens`}
+        >
+          <span id={`${cardId}-opens`} hidden>
+            Откроется страница Premium на сайте
+          </span>
+          <div className="profile-card-bg" aria-hidden="true">
+            Premium
+          </div>
           <div className="profile-card-row">
             <div className="profile-card-right profile-card-until">{subscriptionEndText(subscription)}</div>
           </div>

@@ -1,4 +1,4 @@
-import { act, fireEvent, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { MEDIA_BASE_URL, WEBSITE_URL } from '../../config.js';
 import { deferred } from '../../test/deferred.js';
@@ -176,10 +176,15 @@ describe('ProfilePage cards', () => {
     expect(page.level()).toBe('3');
   });
 
-  it('the Premium card opens the website\'s Premium page in the browser', async () => {
+  it('the Premium card opens the website\'s Premium page in the browser; the level card is no control', async () => {
     const host = installHostFiles();
     answerRequests({ [presencePath(['demo'])]: [] });
     const page = renderProfile('demo');
+    // Named by the words it shows (the faint background word is decoration), described by what a press does.
+    expect(screen.getByRole('button', { name: 'отсутствует Premium', description: 'Откроется страница Premium на сайте' })).toBe(
+      page.premiumCard(),
+    );
+    expect(page.$('.profile-card:not(.sub):not(.unsub)').matches('[role], [tabindex]')).toBe(false);
     fireEvent.click(page.premiumCard());
     await waitFor(() =>
       expect(host.sent.filter((c) => c.cmd === 'plugin:opener|open_path')).toEqual([

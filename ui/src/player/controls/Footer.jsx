@@ -1,3 +1,4 @@
+import { useId } from 'react';
 import { useSelector } from 'react-redux';
 import { currentOption } from '../state/playerState.js';
 import { usePlayerState } from '../state/playerStore.js';
@@ -28,6 +29,7 @@ export function Footer({ playback, toggleMenu, toggleFullScreen, togglePictureIn
   const anime = useSelector(selectCurrentAnime);
   const episode = useSelector(selectCurrentEpisode);
   const badge = qualityBadge(usePlayerState(currentOption));
+  const id = useId();
   const { position, duration, buffering, bufferMark, volume, setVolume, seek } = playback;
 
   return (
@@ -42,9 +44,21 @@ export function Footer({ playback, toggleMenu, toggleFullScreen, togglePictureIn
             <TimeDisplay position={position} duration={duration} buffering={buffering} anime={anime} episode={episode} />
           </div>
           <div className="group group_right">
-            <button type="button" className="f_ui_btn settings_button" aria-label="Настройки плеера" onClick={() => toggleMenu('menu')}>
+            <span id={`${id}-settings`} hidden>
+              Настройки плеера
+            </span>
+            <button
+              type="button"
+              className="f_ui_btn settings_button"
+              aria-labelledby={`${id}-settings ${id}-quality`}
+              onClick={() => toggleMenu('menu')}
+            >
               <Icon name="settings" />
-              {badge && <span className="settings_button_quality_text">{badge}</span>}
+              {badge && (
+                <span className="settings_button_quality_text" id={`${id}-quality`}>
+                  {badge}
+                </span>
+              )}
             </button>
             {pictureInPictureOffered() && (
               <button type="button" className="f_ui_btn" aria-label="Картинка в картинке" onClick={togglePictureInPicture}>
