@@ -9,6 +9,7 @@ import { PlayArea } from '../../player/controls/PlayArea.jsx';
 import { useStreamLoader } from '../../player/engine/useStreamLoader.js';
 import { usePlayerKeys } from '../../player/keyboard/playerKeys.js';
 import { useMediaSession } from '../../player/mediaSession/useMediaSession.js';
+import { NextEpisodeCard } from '../../player/next/NextEpisodeCard.jsx';
 import { useControlsFade } from '../../player/playback/useControlsFade.js';
 import { usePlayback } from '../../player/playback/usePlayback.js';
 import { PremiumDialog } from '../../player/premium/PremiumDialog.jsx';
@@ -131,6 +132,7 @@ function PlayerView({ store, wsRef }) {
           bottomRowExtras={<ManualSkipButton seek={seek} time={position} />}
         />
       </div>
+      <NextEpisodeCard videoRef={videoRef} />
     </div>
   );
 }
