@@ -20,7 +20,7 @@ async function signIn(session, { autoplay }) {
   await waitUntil(() => session.executeScript(`return ${block}.textContent.includes('Текущее значение: Включено');`), { message: 'the setting on' });
 }
 
-/** Opens episode 1 of title 1, lets it play and seeks to 4 s before its end. */
+/** Opens episode 1 of title 1, lets it play, seeks to 4 s before its end and waits for the end. */
 async function playToTheEnd(session) {
   await openTitleById(session, 1);
   const [first] = await waitUntil(async () => {
@@ -29,9 +29,13 @@ async function playToTheEnd(session) {
   }, { timeout: 15000, message: 'the episode list' });
   await first.click();
   await waitForPlayback(session, { past: 1 });
-  await session.executeScript(`document.querySelector('.video_container video').currentTime = ${EPISODE_SECONDS - 4};`);
-  const ended = () => session.executeScript("return document.querySelector('.video_container video').ended;");
-  await waitUntil(ended, { timeout: 30000, interval: 100, message: 'the episode to end' });
+  // A seek that lands while the stream is still settling may be undone: seek again, as a person would.
+  const seekOrEnded = () =>
+    session.executeScript(`const video = document.querySelector('.video_container video');
+      if (video.ended) return true;
+      if (video.currentTime < ${EPISODE_SECONDS - 10}) video.currentTime = ${EPISODE_SECONDS - 4};
+      return false;`);
+  await waitUntil(seekOrEnded, { timeout: 30000, interval: 500, message: 'the episode to end' });
 }
 
 const episodeNumber = (session) => session.executeScript('return window.__velmoraStore.getState().common.common.currentEpisode.number;');
