@@ -10,6 +10,7 @@ export const ALT_CONNECTION_KEY = 'player_alt_conn';
 export const FAVOURITE_TRANSLATION_KEY = 'fav_trans';
 export const PRESENCE_DISABLED_KEY = 'discord_rich_presence_disabled';
 export const VOLUME_KEY = 'volume';
+export const AUTOPLAY_NEXT_KEY = 'player_autoplay_next';
 /** The translation last chosen by hand for a title (the id written in decimal). */
 export const chosenTranslationKey = (titleId) => `translation_${titleId}`;
 
@@ -23,6 +24,9 @@ export const isAltConnectionOn = () => stored(ALT_CONNECTION_KEY).length > 1;
 
 /** Presence is off while its key holds more than one character: the settings page stores "true" or empty text. */
 export const isRichPresenceDisabled = () => stored(PRESENCE_DISABLED_KEY).length > 1;
+
+/** Playing the next episode at the end of one is on while its key holds more than one character ("true"); off by default. */
+export const isAutoplayNextOn = () => stored(AUTOPLAY_NEXT_KEY).length > 1;
 
 /** The manual skip length in seconds: "skipTime" when it lies in 10..300, otherwise 80. */
 export function getSkipTime() {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDispatch } from 'react-redux';
 import { AlertLine } from '../../player/alerts/AlertLine.jsx';
 import { StreamFailure } from '../../player/alerts/StreamFailure.jsx';
@@ -6,10 +6,11 @@ import { findNextEpisode } from '../../player/controls/nextEpisode.js';
 import { Footer } from '../../player/controls/Footer.jsx';
 import { useFullScreen } from '../../player/controls/fullScreen.js';
 import { togglePictureInPicture } from '../../player/controls/pictureInPicture.js';
-import { PlayArea } from '../../player/controls/PlayArea.jsx';
+import { LivePlayArea, WaitingLoader } from '../../player/controls/liveControls.jsx';
 import { useStreamLoader } from '../../player/engine/useStreamLoader.js';
 import { usePlayerKeys } from '../../player/keyboard/playerKeys.js';
 import { useMediaSession } from '../../player/mediaSession/useMediaSession.js';
+import { NextEpisodeCard } from '../../player/next/NextEpisodeCard.jsx';
 import { useControlsFade } from '../../player/playback/useControlsFade.js';
 import { usePlayback } from '../../player/playback/usePlayback.js';
 import { PremiumDialog } from '../../player/premium/PremiumDialog.jsx';
@@ -17,21 +18,22 @@ import { useWatchingPresence } from '../../player/presence/useWatchingPresence.j
 import { useWatchReports } from '../../player/progress/useWatchReports.js';
 import { SettingsMenu } from '../../player/settingsMenu/SettingsMenu.jsx';
 import { ManualSkipButton } from '../../player/skips/ManualSkipButton.jsx';
-import { SkipModule } from '../../player/skips/SkipModule.jsx';
-import { SkipHighlights, skipHoverText } from '../../player/skips/timelineMarks.jsx';
+import { LiveSkipHighlights, LiveSkipModule } from '../../player/skips/liveSkips.jsx';
+import { skipHoverText } from '../../player/skips/timelineMarks.jsx';
 import { useSkipList } from '../../player/skips/useSkipList.js';
 import { useEpisodeEntry } from '../../player/sources/useEpisodeEntry.js';
 import { useEpisodeSources } from '../../player/sources/useEpisodeSources.js';
 import { useTitleSelection } from '../../player/sources/useTitleSelection.js';
-import { currentSkips, isWaiting } from '../../player/state/playerState.js';
+import { currentSkips } from '../../player/state/playerState.js';
 import { createPlayerStore, exposePlayerForAutomation, PlayerStoreContext, usePlayerState } from '../../player/state/playerStore.js';
 import { useStreamKey } from '../../player/state/streamKey.js';
 import { storedVolume } from '../../shared/userSettings.js';
-import { Loader } from '../../shell/Loader/Loader.jsx';
 import { setCurrentEpisode } from '../../store/commonSlice.js';
 import '../../player/player.css';
 
-const whole = (state) => state;
+// The footer draws again only when what it is handed changes, not with each fade step of the page.
+const StillFooter = memo(Footer);
+const speedOf = (state) => state.speed;
 
 /**
  * Page "player": one episode of the current title in one translation and quality, in the
@@ -57,8 +59,6 @@ function PlayerView({ store, wsRef }) {
   const videoRef = useRef(null);
   const { anime, episodes, episode, translation } = useTitleSelection();
   const [settingsMenuState, setSettingsMenuState] = useState('');
-  const state = usePlayerState(whole);
-  const { position, duration, paused, buffering } = state;
 
   const playback = usePlayback(store, videoRef);
   const { seek, play, pause, togglePlay, setVolume, setSpeed } = playback;
@@ -95,23 +95,20 @@ function PlayerView({ store, wsRef }) {
   // The skip module's countdown reads the paused flag of the moment.
   const pausedRef = useMemo(() => ({ get current() { return store.getState().paused; } }), [store]);
 
-  const toggleMenu = (panel) => setSettingsMenuState((open) => (open ? '' : panel));
-  const skips = currentSkips(state);
+  const toggleMenu = useCallback((panel) => setSettingsMenuState((open) => (open ? '' : panel)), []);
+  const skips = usePlayerState(currentSkips);
+  const timelineLabel = useCallback((seconds) => skipHoverText(seconds, skips), [skips]);
+  const pictureInPicture = useCallback(() => togglePictureInPicture(videoRef.current), []);
+  const extras = useMemo(() => <ManualSkipButton seek={seek} />, [seek]);
+  const marks = useMemo(() => <LiveSkipHighlights />, []);
 
   return (
     <div className="video_container page-player" onMouseMove={show} onFocus={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
       <video className="video_container_video" ref={videoRef} autoPlay />
-      <div className="video_container_loader_space">{isWaiting(state) && <Loader size={23} color="#eee" />}</div>
-      <SkipModule
-        uiOpacity={uiOpacity}
-        skips={skips}
-        time={position}
-        seek={seek}
-        paused={paused}
-        duration={duration}
-        buff={buffering}
-        pausedRef={pausedRef}
-      />
+      <div className="video_container_loader_space">
+        <WaitingLoader />
+      </div>
+      <LiveSkipModule uiOpacity={uiOpacity} seek={seek} pausedRef={pausedRef} />
       <AlertLine />
       <StreamFailure />
       <PremiumDialog />
@@ -119,21 +116,23 @@ function PlayerView({ store, wsRef }) {
         settingsMenuState={settingsMenuState}
         setSettingsMenuState={setSettingsMenuState}
         uiOpacity={uiOpacity}
-        speed={state.speed}
+        speed={usePlayerState(speedOf)}
         setSpeed={setSpeed}
       />
       <div className="video_container_space" style={{ opacity: uiOpacity }}>
-        <PlayArea position={position} duration={duration} buffering={buffering} paused={paused} togglePlay={playOrPause} seek={seek} />
-        <Footer
-          playback={{ ...state, setVolume, seek }}
+        <LivePlayArea togglePlay={playOrPause} seek={seek} />
+        <StillFooter
+          setVolume={setVolume}
+          seek={seek}
           toggleMenu={toggleMenu}
           toggleFullScreen={toggleFullScreen}
-          togglePictureInPicture={() => togglePictureInPicture(videoRef.current)}
-          timelineMarks={<SkipHighlights skips={skips} duration={duration} />}
-          timelineLabel={(seconds) => skipHoverText(seconds, skips)}
-          bottomRowExtras={<ManualSkipButton seek={seek} time={position} />}
+          togglePictureInPicture={pictureInPicture}
+          timelineMarks={marks}
+          timelineLabel={timelineLabel}
+          bottomRowExtras={extras}
         />
       </div>
+      <NextEpisodeCard videoRef={videoRef} />
     </div>
   );
 }

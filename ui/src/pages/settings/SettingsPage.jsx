@@ -4,7 +4,7 @@ import { GiftCodeSetting, PasswordSetting } from './AccountBlocks.jsx';
 import { FavouriteVoiceOverSetting } from './FavouriteVoiceOverSetting.jsx';
 import { Highlight } from './Highlight.jsx';
 import { SkipCategorySetting, SkipTimeSetting } from './SkipSettings.jsx';
-import { AltConnectionSetting, DiscordSetting } from './SwitchSettings.jsx';
+import { AltConnectionSetting, AutoplayNextSetting, DiscordSetting } from './SwitchSettings.jsx';
 import './settingsPage.css';
 
 /** The page's blocks in their order: a title and what the block shows below it. */
@@ -18,6 +18,7 @@ export const SETTING_BLOCKS = [
   { title: 'Пропуск моментов (опенинги/эндинги)', Content: SkipCategorySetting },
   { title: 'Самостоятельная перемотка опенинга', Content: SkipTimeSetting },
   { title: 'Избранная озвучка', Content: FavouriteVoiceOverSetting },
+  { title: 'Автоматически включать следующую серию', Content: AutoplayNextSetting },
 ];
 
 /** A block is shown for an empty query and when its title, in lower case, contains the query. */

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { serviceConnection } from '../../api/connection.js';
 import { SOURCES_BASE_URL } from '../../config.js';
 import { getSources } from '../../player/sources/getSources.js';
-import { getSkipTime } from '../../shared/userSettings.js';
+import { getSkipTime, isAutoplayNextOn } from '../../shared/userSettings.js';
 import { deferred } from '../../test/deferred.js';
 import { answerRequests, withStatus } from '../../test/fakeApi.js';
 import { installFakeBridge } from '../../test/fakeBridge.js';
@@ -21,6 +21,7 @@ const TITLES = [
   'Пропуск моментов (опенинги/эндинги)',
   'Самостоятельная перемотка опенинга',
   'Избранная озвучка',
+  'Автоматически включать следующую серию',
 ];
 const PASSWORD_URL = 'app2/users/update/password';
 
@@ -68,7 +69,7 @@ afterEach(() => {
 });
 
 describe('SettingsPage search', () => {
-  it('shows the search field and the nine blocks in order, each title marked through Highlight', () => {
+  it('shows the search field and the ten blocks in order, each title marked through Highlight', () => {
     const page = openSettings();
     expect(screen.getByPlaceholderText('Поиск по параметрам')).toHaveClass('search_input');
     expect(page.shownTitles()).toEqual(TITLES);
@@ -85,6 +86,7 @@ describe('SettingsPage search', () => {
     ['ПОДКЛ', [2, 6]],
     ['(', [7]],
     ['опенинг', [7, 8]],
+    ['серию', [10]],
     ['.*', []],
     ['нет такого', []],
   ])('%j shows blocks %j', async (query, blocks) => {
@@ -303,6 +305,22 @@ describe('SettingsPage switches', () => {
     await page.user.click(page.button(6, 'Выключить'));
     expect(localStorage.getItem('player_alt_conn')).toBe('');
     expect(await lookupAlt()).toBe('');
+  });
+
+  it.each([
+    ['absent: off', null, 'Выключено', 'Включить', 'true', 'Включено'],
+    ['one character: off', 'x', 'Выключено', 'Включить', 'true', 'Включено'],
+    ['"true": on', 'true', 'Включено', 'Выключить', '', 'Выключено'],
+  ])('playing the next episode by itself, stored value %s; the button stores and mirrors the other state', async (_, stored, now, label, written, after) => {
+    const explanation = 'Если включено, то в конце серии плеер через 10 секунд включит следующую серию в той же озвучке. Текущее значение: ';
+    if (stored !== null) localStorage.setItem('player_autoplay_next', stored);
+    const page = openSettings();
+    expect(page.valueOf(10)).toEqual([`${explanation}${now}`]);
+    await page.user.click(page.button(10, label));
+    expect(localStorage.getItem('player_autoplay_next')).toBe(written);
+    expect(page.mirrored().player_autoplay_next).toBe(written);
+    expect(page.valueOf(10)).toEqual([`${explanation}${after}`]);
+    expect(isAutoplayNextOn()).toBe(written === 'true');
   });
 });
 

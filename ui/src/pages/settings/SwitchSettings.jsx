@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { setPersistentItem } from '../../persist/localStorageMirror.js';
-import { ALT_CONNECTION_KEY, isAltConnectionOn, isRichPresenceDisabled, PRESENCE_DISABLED_KEY } from '../../shared/userSettings.js';
+import { ALT_CONNECTION_KEY, AUTOPLAY_NEXT_KEY, isAltConnectionOn, isAutoplayNextOn, isRichPresenceDisabled, PRESENCE_DISABLED_KEY } from '../../shared/userSettings.js';
 
 const stateText = (on) => (on ? 'Включено' : 'Выключено');
 
@@ -36,6 +36,19 @@ export function AltConnectionSetting() {
       explanation="Если включено, то в плеере будет использоваться альтернативное соединение. Используйте если испытываете проблемы с воспроизведением видео. "
       storageKey={ALT_CONNECTION_KEY}
       readOn={isAltConnectionOn}
+      onValue="true"
+      offValue=""
+    />
+  );
+}
+
+/** Going on to the next episode by itself when one ends; off until the user turns it on. */
+export function AutoplayNextSetting() {
+  return (
+    <SwitchSetting
+      explanation="Если включено, то в конце серии плеер через 10 секунд включит следующую серию в той же озвучке. "
+      storageKey={AUTOPLAY_NEXT_KEY}
+      readOn={isAutoplayNextOn}
       onValue="true"
       offValue=""
     />

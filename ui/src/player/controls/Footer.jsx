@@ -7,9 +7,7 @@ import { BottomRowControl } from './BottomRowControl.jsx';
 import { Icon } from './Icon.jsx';
 import { NextEpisodeControl } from './NextEpisodeControl.jsx';
 import { pictureInPictureOffered } from './pictureInPicture.js';
-import { TimeDisplay } from './TimeDisplay.jsx';
-import { Timeline } from './Timeline.jsx';
-import { VolumeControl } from './VolumeControl.jsx';
+import { LiveTimeDisplay, LiveTimeline, LiveVolumeControl } from './liveControls.jsx';
 
 /** The settings button's badge for the current quality. */
 export function qualityBadge(quality) {
@@ -21,16 +19,16 @@ export function qualityBadge(quality) {
 
 /**
  * The footer of the controls: volume, time and buttons; the timeline; the episode and
- * translation lists and the next-episode control. `timelineMarks` are drawn in the
+ * translation lists and the next-episode control. Each part reads the player's state it
+ * draws itself; the footer only lays them out. `timelineMarks` are drawn in the
  * timeline, `timelineLabel` writes its hover time, and `bottomRowExtras` sit before the
  * next-episode control.
  */
-export function Footer({ playback, toggleMenu, toggleFullScreen, togglePictureInPicture, timelineMarks, timelineLabel, bottomRowExtras }) {
+export function Footer({ setVolume, seek, toggleMenu, toggleFullScreen, togglePictureInPicture, timelineMarks, timelineLabel, bottomRowExtras }) {
   const anime = useSelector(selectCurrentAnime);
   const episode = useSelector(selectCurrentEpisode);
   const badge = qualityBadge(usePlayerState(currentOption));
   const id = useId();
-  const { position, duration, buffering, bufferMark, volume, setVolume, seek } = playback;
 
   return (
     <>
@@ -38,10 +36,10 @@ export function Footer({ playback, toggleMenu, toggleFullScreen, togglePictureIn
       <div className="video_container_footer_ui">
         <div className="footer_ui_row">
           <div className="group">
-            <VolumeControl volume={volume} setVolume={setVolume} />
+            <LiveVolumeControl setVolume={setVolume} />
           </div>
           <div className="group group_center">
-            <TimeDisplay position={position} duration={duration} buffering={buffering} anime={anime} episode={episode} />
+            <LiveTimeDisplay anime={anime} episode={episode} />
           </div>
           <div className="group group_right">
             <span id={`${id}-settings`} hidden>
@@ -71,9 +69,9 @@ export function Footer({ playback, toggleMenu, toggleFullScreen, togglePictureIn
           </div>
         </div>
         <div className="footer_ui_row">
-          <Timeline position={position} duration={duration} bufferMark={bufferMark} seek={seek} hoverLabel={timelineLabel}>
+          <LiveTimeline seek={seek} hoverLabel={timelineLabel}>
             {timelineMarks}
-          </Timeline>
+          </LiveTimeline>
         </div>
         <div className="footer_ui_row bottom_row">
           <div className="bottom_row_episodes_left">

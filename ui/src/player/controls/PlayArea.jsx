@@ -1,12 +1,14 @@
 import { pressable } from '../../components/pressable/pressable.js';
 import { Icon } from './Icon.jsx';
 
+/** Whether the centre buttons show: while the position and duration are not 0 and the element is not buffering. */
+export const centreButtonsShown = ({ position, duration, buffering }) => duration !== 0 && position !== 0 && !buffering;
+
 /**
- * The click area over the picture (play or pause) and the three centre buttons, shown
- * while the position and duration are known and the element is not buffering.
+ * The click area over the picture (play or pause) and, while `showButtons`, the three
+ * centre buttons; the side ones jump 10 s back and forth through `seekBy(seconds)`.
  */
-export function PlayArea({ position, duration, buffering, paused, togglePlay, seek }) {
-  const showButtons = duration !== 0 && position !== 0 && !buffering;
+export function PlayArea({ showButtons, paused, togglePlay, seekBy }) {
   return (
     <div className="video_container_play_space">
       <div className="video_container_play_space3" {...pressable(togglePlay, paused ? 'Смотреть' : 'Пауза')} />
@@ -18,7 +20,7 @@ export function PlayArea({ position, duration, buffering, paused, togglePlay, se
               className="f_ui_btn_big"
               style={{ width: 45, height: 45 }}
               aria-label="Назад на 10 секунд"
-              onClick={() => seek(position - 10)}
+              onClick={() => seekBy(-10)}
             >
               <Icon name="replay_10" />
             </button>
@@ -30,7 +32,7 @@ export function PlayArea({ position, duration, buffering, paused, togglePlay, se
               className="f_ui_btn_big"
               style={{ width: 45, height: 45 }}
               aria-label="Вперёд на 10 секунд"
-              onClick={() => seek(position + 10)}
+              onClick={() => seekBy(10)}
             >
               <Icon name="forward_10" />
             </button>

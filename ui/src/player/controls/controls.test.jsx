@@ -7,7 +7,7 @@ import { renderWithStore } from '../../test/renderWithStore.jsx';
 import { toggleFullScreen } from './fullScreen.js';
 import { NextEpisodeControl } from './NextEpisodeControl.jsx';
 import { pictureInPictureOffered, togglePictureInPicture } from './pictureInPicture.js';
-import { PlayArea } from './PlayArea.jsx';
+import { centreButtonsShown, PlayArea } from './PlayArea.jsx';
 import { TimeDisplay } from './TimeDisplay.jsx';
 
 /** Gives the document (or navigator) a member for one test, as an engine that has it would. */
@@ -75,20 +75,22 @@ describe('PlayArea', () => {
     ['with duration 0', { duration: 0 }, []],
     ['buffering', { buffering: true }, []],
   ])('centre buttons %s: %j', (_, props, shown) => {
-    const { container } = render(<PlayArea position={50} duration={1420} buffering={false} paused togglePlay={() => {}} seek={() => {}} {...props} />);
+    const { paused = true, ...state } = props;
+    const showButtons = centreButtonsShown({ position: 50, duration: 1420, buffering: false, ...state });
+    const { container } = render(<PlayArea showButtons={showButtons} paused={paused} togglePlay={() => {}} seekBy={() => {}} />);
     expect(icons(container)).toEqual(shown);
   });
 
   it('the picture and the middle button play or pause; the side buttons seek 10 s back and forth', () => {
     const togglePlay = vi.fn();
-    const seek = vi.fn();
-    const { container } = render(<PlayArea position={50} duration={1420} buffering={false} paused togglePlay={togglePlay} seek={seek} />);
+    const seekBy = vi.fn();
+    const { container } = render(<PlayArea showButtons paused togglePlay={togglePlay} seekBy={seekBy} />);
     fireEvent.click(container.querySelector('.video_container_play_space3'));
     fireEvent.click(screen.getByText('play_arrow'));
     fireEvent.click(screen.getByText('replay_10'));
     fireEvent.click(screen.getByText('forward_10'));
     expect(togglePlay).toHaveBeenCalledTimes(2);
-    expect(seek.mock.calls).toEqual([[40], [60]]);
+    expect(seekBy.mock.calls).toEqual([[-10], [10]]);
   });
 });
 
