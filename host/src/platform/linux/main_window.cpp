@@ -170,10 +170,6 @@ class GtkMainWindow final : public MainWindow {
     call_page(bridge::callback_call(callback, payload));
   }
 
-  void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
-    call_page(bridge::callback_call(callback, payload, bytes));
-  }
-
   void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,
                           std::function<void()> delivered) override {
     call_page(bridge::batch_call(callback, batch), std::move(delivered));
