@@ -1,6 +1,8 @@
 // What a frame can do to the window: after a click inside it, a frame of another origin tries
 // every way of sending the whole window to a page of its own, and hidden frames answer with
-// files to be saved. The app's page stays, its bridge answers, and nothing is written.
+// files to be saved. The app's page stays, its bridge answers, and nothing is written. A blank
+// or data: document, which the engine puts into the window without asking, from our page or
+// from a frame, is replaced by the app's page.
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
@@ -123,4 +125,63 @@ desktop.test('no frame takes the window over or saves a file; the bridge still a
   assert.deepEqual(filesUnder(folders.HOME), before, 'nothing written, changed or removed in HOME or the download folder');
   assert.ok(await stillOurs(session));
   assert.deepEqual(await invoke(session, 'plugin:app|version'), { value: '0.5.3' });
+});
+
+// Documents a page may send the window to without an answer for the host to refuse. The engine
+// commits a blank one, and the host then loads the app's page again (each test below blanks
+// the window once, within the host's budget of three reloads a minute); a data: one the engine
+// refuses a page itself, and the app's page stays.
+const foreignDocuments = [
+  { what: 'about:blank', url: 'about:blank', replaced: true },
+  { what: 'a data: page', url: 'data:text/html,<title>taken</title><h1>taken</h1>', replaced: false },
+];
+
+// After the window was sent to `document`: it shows the app again (loaded afresh when the
+// document replaced it, so that the mark of the page before is gone), and its bridge answers.
+async function stillTheApp(session, { what, replaced }) {
+  const theApp = async () => {
+    if (!(await session.getUrl()).startsWith(appUrl('/'))) return false;
+    const page = await session.executeScript(
+      'return { ui: document.querySelector("#root .titlebar") !== null, marked: window.__marked === true };',
+    );
+    return page.ui && page.marked === !replaced;
+  };
+  if (!replaced) {
+    // Long enough for the document to have replaced ours had it been let through.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+  }
+  await waitUntil(() => theApp().catch(() => false), { timeout: 20000, message: `the app's page after ${what}` });
+  assert.deepEqual(await invoke(session, 'plugin:app|version'), { value: '0.5.3' }, `the bridge answers after ${what}`);
+}
+
+desktop.test('a blank or data: document our page sends the window to leaves the app in it', async ({ session }) => {
+  for (const document of foreignDocuments) {
+    await waitForUi(session);
+    await session.executeScript('window.__marked = true; setTimeout(() => { location.href = arguments[0]; }, 0);', [document.url]);
+    await stillTheApp(session, document);
+  }
+});
+
+desktop.test('a blank or data: document a frame sends the window to leaves the app in it', async ({ session }) => {
+  const base = desktop.service.base;
+  for (const document of foreignDocuments) {
+    await waitForUi(session);
+    await session.executeScript('window.__marked = true;');
+    // An unsandboxed frame of another origin that, after a click inside it, sends the window to the document.
+    const to = `${base}/site/auth/goapp?taken-by=frame`;
+    const centre = await addFrame(session, `${base}/outside-player/hostile?attack=top-location&to=${encodeURIComponent(to)}`);
+    await session.switchToFrame(await session.findElement('iframe'));
+    await session.executeScript(
+      `const url = arguments[0];
+       addEventListener('click', (event) => {
+         event.stopImmediatePropagation();
+         window.top.location = url;
+       }, true);`,
+      [document.url],
+    );
+    await session.switchToParentFrame();
+    await clickAt(session, centre);
+    await stillTheApp(session, { ...document, what: `${document.what} from a frame` });
+    await session.executeScript('document.querySelectorAll("iframe").forEach((f) => f.remove());');
+  }
 });

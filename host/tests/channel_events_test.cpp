@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -45,13 +47,13 @@ TEST(Channels, MessagesAreNumberedFromZeroPerChannel) {
   EXPECT_EQ(page.calls[2], std::make_pair(11u, json{{"message", nullptr}, {"id", 1}}));
 }
 
-// Bytes share the channel's numbering; the page gets them as base64 text beside the
+// Bytes share the channel's numbering; a web view gets them as base64 text beside the
 // message (a third more than the bytes), never as one JSON number per byte.
 TEST(Channels, BytesCrossAsBase64BesideTheMessage) {
   RecordingPage page;
   Channel channel(11, page);
   channel.send("a");
-  channel.send_bytes(json{{"type", "Binary"}, {"data", nullptr}}, std::string("\x00\xff\x10", 3));
+  channel.send_all({{json{{"type", "Binary"}, {"data", nullptr}}, std::string("\x00\xff\x10", 3)}});
   ASSERT_EQ(page.byte_messages, 1u);
   EXPECT_EQ(page.calls[1],
             std::make_pair(11u, json{{"message", {{"type", "Binary"}, {"data", {0, 255, 16}}}}, {"id", 1}}));
@@ -63,17 +65,15 @@ TEST(Channels, BytesCrossAsBase64BesideTheMessage) {
       {"abcd", "YWJjZA=="},
   };
   const json payload{{"message", {{"type", "Binary"}, {"data", nullptr}}}, {"id", 4}};
-  for (const auto& [bytes, base64] : cases) {
-    const PageCall call = callback_call(7, payload, bytes);
+  const auto crossing = [&](const std::string& bytes) {
+    const PageCall call = batch_call(7, {{payload, bytes}});
     EXPECT_EQ(call.callback, 7u);
-    ASSERT_EQ(call.texts.size(), 2u);
-    EXPECT_EQ(json::parse(call.texts[0].second), payload);
-    EXPECT_STREQ(call.texts[1].first, "bytes");
-    EXPECT_EQ(call.texts[1].second, base64);
-  }
+    return json::parse(call.texts.at(0).second).at(0);
+  };
+  for (const auto& [bytes, base64] : cases) EXPECT_EQ(crossing(bytes), json::array({payload, base64}));
   // A megabyte of bytes crosses as 4/3 megabyte; as numbers it would be about four.
   const std::string megabyte(1 << 20, '\xc8');
-  EXPECT_EQ(callback_call(7, payload, megabyte).texts[1].second.size(), ((1u << 20) + 2) / 3 * 4);
+  EXPECT_EQ(crossing(megabyte).at(1).get<std::string>().size(), ((1u << 20) + 2) / 3 * 4);
 }
 
 // An answer reaches the page as a value, never as script text: a text that the engine can
@@ -120,24 +120,50 @@ TEST(PageCalls, ABatchIsOneCallWithEveryPayloadInOrder) {
   EXPECT_EQ(json::parse(batch_call(5, {}).texts[0].second), json::array());
 }
 
+// Stands in for the main thread: what is posted waits until the test runs it.
+struct Posted {
+  std::mutex mutex;
+  std::deque<std::function<void()>> tasks;
+  std::size_t count = 0;  // posted so far
+
+  ChannelOutbox::PostToMain poster() {
+    return [this](std::function<void()> task) {
+      std::lock_guard guard(mutex);
+      tasks.push_back(std::move(task));
+      ++count;
+    };
+  }
+  // Runs tasks, and the tasks they post, until none is left.
+  void run() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::lock_guard guard(mutex);
+        if (tasks.empty()) return;
+        task = std::move(tasks.front());
+        tasks.pop_front();
+      }
+      task();
+    }
+  }
+};
+
+ChannelMessage text_of(std::size_t length, char fill = 'x') { return {json(std::string(length, fill)), std::nullopt}; }
+
 // Messages pushed from another thread while the main thread is busy reach the page in one
 // delivery, numbered in the order pushed; the next push after a delivery asks for another,
 // and pushes during a delivery wake nobody: its end takes them.
 TEST(Channels, AnOutboxDeliversWhatWaitedInOneGoAndInOrder) {
   RecordingPage page;
-  std::vector<std::function<void()>> posted;
-  std::mutex posted_mutex;
-  auto outbox = std::make_shared<ChannelOutbox>(std::make_shared<Channel>(3, page), [&](std::function<void()> task) {
-    std::lock_guard guard(posted_mutex);
-    posted.push_back(std::move(task));
-  });
+  Posted main;
+  auto outbox = std::make_shared<ChannelOutbox>(std::make_shared<Channel>(3, page), main.poster());
   std::thread reader([&] {
     for (int i = 0; i < 500; ++i) outbox->push({json("m" + std::to_string(i)), std::nullopt});
     outbox->push({json{{"type", "Binary"}, {"data", nullptr}}, std::string("\x07")});
   });
   reader.join();
-  ASSERT_EQ(posted.size(), 1u);
-  posted[0]();
+  EXPECT_EQ(main.count, 1u) << "one wake-up for the whole burst";
+  main.run();
   ASSERT_EQ(page.batches, std::vector<std::size_t>{501});
   ASSERT_EQ(page.calls.size(), 501u);
   for (std::size_t i = 0; i < 500; ++i) {
@@ -146,30 +172,94 @@ TEST(Channels, AnOutboxDeliversWhatWaitedInOneGoAndInOrder) {
   EXPECT_EQ(page.calls[500].second, (json{{"message", {{"type", "Binary"}, {"data", {7}}}}, {"id", 500}}));
 
   outbox->push({json("late"), std::nullopt});
-  ASSERT_EQ(posted.size(), 2u);
-  posted[1]();
+  main.run();
   EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1}));
   EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "late"}, {"id", 501}}));
 
   // While a delivery is under way in the page, what arrives waits and then follows in one.
   page.hold_deliveries = true;
   outbox->push({json("a"), std::nullopt});
-  ASSERT_EQ(posted.size(), 3u);
-  posted.back()();
+  main.run();
+  const std::size_t posted = main.count;
   outbox->push({json("b"), std::nullopt});
   outbox->push({json("c"), std::nullopt});
-  EXPECT_EQ(posted.size(), 3u);  // the page still has "a"; its end takes "b" and "c"
+  EXPECT_EQ(main.count, posted) << "the page still has \"a\"; its end takes \"b\" and \"c\"";
   EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1, 1}));
   ASSERT_EQ(page.held.size(), 1u);
   page.held[0]();
+  main.run();
   EXPECT_EQ(page.batches, (std::vector<std::size_t>{501, 1, 1, 2}));
   EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "c"}, {"id", 504}}));
-  ASSERT_EQ(page.held.size(), 2u);
-  page.held[1]();  // nothing waits: the next push asks again
-  outbox->push({json("d"), std::nullopt});
-  ASSERT_EQ(posted.size(), 4u);
-  posted.back()();
-  EXPECT_EQ(page.calls.back(), std::make_pair(3u, json{{"message", "d"}, {"id", 505}}));
+}
+
+// A page that does not take its deliveries holds up the producer at the bound, not the host's
+// memory: push() answers false once more waits than the bound allows, and `on_room` runs when
+// the page has taken enough. Each delivery stays within its own bound (a bigger message goes
+// alone), and once the page takes them all, nothing is missing and nothing is out of order.
+TEST(Channels, AFullOutboxStopsItsProducerUntilThePageTakesSomeAndLosesNothing) {
+  RecordingPage page;
+  page.hold_deliveries = true;
+  Posted main;
+  // A 100-character text weighs 132 bytes with its envelope: 7 fit under 1000, the 8th does not.
+  auto outbox = std::make_shared<ChannelOutbox>(std::make_shared<Channel>(3, page), main.poster(),
+                                                OutboxLimits{.waiting_bytes = 1000, .batch_bytes = 300});
+  int resumed = 0;
+  outbox->on_room([&] { ++resumed; });
+  for (char c = 'a'; c < 'h'; ++c) EXPECT_TRUE(outbox->push(text_of(100, c))) << c;
+  EXPECT_FALSE(outbox->push(text_of(100, 'h')));
+  EXPECT_EQ(outbox->waiting_bytes(), 8u * 132);
+
+  // The page holds the first delivery: two messages, as many as fit in 300 bytes.
+  main.run();
+  EXPECT_EQ(page.batches, std::vector<std::size_t>{2});
+  EXPECT_EQ(outbox->waiting_bytes(), 8u * 132) << "a delivery under way still counts";
+  EXPECT_EQ(resumed, 0);
+  ASSERT_EQ(page.held.size(), 1u);
+  page.held[0]();
+  EXPECT_EQ(resumed, 1) << "back under the bound";
+  EXPECT_EQ(outbox->waiting_bytes(), 6u * 132);
+
+  // A message bigger than a delivery goes alone; it, too, stops the producer.
+  EXPECT_FALSE(outbox->push(text_of(900, 'i')));
+  EXPECT_FALSE(outbox->push(text_of(1, 'j'))) << "still above the bound; queued all the same";
+  page.hold_deliveries = false;
+  main.run();
+  EXPECT_EQ(page.held.size(), 1u);
+  page.held.clear();
+  EXPECT_EQ(page.batches, (std::vector<std::size_t>{2, 2, 2, 2, 1, 1}));
+  EXPECT_EQ(resumed, 2);
+  EXPECT_EQ(outbox->waiting_bytes(), 0u);
+  ASSERT_EQ(page.calls.size(), 10u);
+  const std::string firsts = "abcdefghij";
+  for (std::size_t i = 0; i < page.calls.size(); ++i) {
+    EXPECT_EQ(page.calls[i].second.at("id"), i);
+    EXPECT_EQ(page.calls[i].second.at("message").get<std::string>()[0], firsts[i]);
+  }
+}
+
+// A page that ends each delivery at once, inside the call (one that is not ours, or gone),
+// does not make the outbox recurse: each next delivery is a task of its own on the main thread.
+TEST(Channels, AnOutboxPostsEachNextDeliveryInsteadOfRunningItInsideTheLast) {
+  struct AtOncePage : PageSink {
+    int depth = 0;
+    int deepest = 0;
+    std::size_t batches = 0;
+    void run_callback(std::uint32_t, const json&) override {}
+    void run_callback_batch(std::uint32_t, const std::vector<PagePayload>&, std::function<void()> delivered) override {
+      ++batches;
+      deepest = std::max(deepest, ++depth);
+      delivered();
+      --depth;
+    }
+  } page;
+  Posted main;
+  auto outbox = std::make_shared<ChannelOutbox>(std::make_shared<Channel>(3, page), main.poster(),
+                                                OutboxLimits{.waiting_bytes = 1u << 20, .batch_bytes = 1});
+  for (int i = 0; i < 2000; ++i) outbox->push(text_of(10));
+  main.run();
+  EXPECT_EQ(page.batches, 2000u);
+  EXPECT_EQ(page.deepest, 1);
+  EXPECT_EQ(outbox->waiting_bytes(), 0u);
 }
 
 TEST(Events, ListenEmitUnlistenThroughTheCommands) {

@@ -26,10 +26,6 @@ struct RecordingPage : bridge::PageSink {
   }
   // Messages whose bytes were handed over as bytes; recorded in `calls` as the page sees them.
   std::size_t byte_messages = 0;
-  void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
-    ++byte_messages;
-    PageSink::run_callback_with_bytes(callback, payload, bytes);
-  }
   // The size of each batch handed over in one delivery; its payloads are in `calls`. With
   // `hold_deliveries`, a delivery is done only when the test runs its entry of `held`.
   std::vector<std::size_t> batches;
@@ -38,6 +34,7 @@ struct RecordingPage : bridge::PageSink {
   void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,
                           std::function<void()> delivered) override {
     batches.push_back(batch.size());
+    for (const auto& payload : batch) byte_messages += payload.bytes.has_value();
     if (!hold_deliveries) return PageSink::run_callback_batch(callback, batch, std::move(delivered));
     PageSink::run_callback_batch(callback, batch, [] {});
     held.push_back(std::move(delivered));

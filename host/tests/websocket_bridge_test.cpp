@@ -2,8 +2,10 @@
 // both directions, closes, failures and limits, plain and over TLS.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -575,6 +577,94 @@ TEST_F(WebSocketBridge, OpenConnectionsAreCappedAndFailedOnesAreLetGo) {
   EXPECT_EQ(invoke("send", {{"id", second}, {"message", text("late")}}, &on).error(),
             "connection not found for the given id: " + std::to_string(second));
   EXPECT_TRUE(invoke("send", {{"id", first}, {"message", text("still open")}}, &on).has_value());
+}
+
+// What a page got of a flood, without keeping the bytes: each message's index, kind, size and
+// the number its bytes begin with, and the bytes of each delivery. While `holding`, it takes
+// no delivery: each stays under way until the test runs its entry of `held`.
+struct FloodPage : bridge::PageSink {
+  struct Got {
+    std::uint64_t id;
+    json message;  // a text or close as it is; bytes as their kind alone
+    std::size_t size;
+    std::uint32_t number;
+  };
+  std::vector<Got> got;
+  std::vector<std::size_t> batch_bytes;
+  bool holding = true;
+  std::vector<std::function<void()>> held;
+
+  void run_callback(std::uint32_t, const json&) override {}
+  void run_callback_batch(std::uint32_t, const std::vector<bridge::PagePayload>& batch,
+                          std::function<void()> delivered) override {
+    std::size_t bytes = 0;
+    for (const auto& [payload, data] : batch) {
+      std::uint32_t number = 0;
+      if (data && data->size() >= sizeof number) std::memcpy(&number, data->data(), sizeof number);
+      got.push_back({payload.at("id").get<std::uint64_t>(),
+                     data ? json(payload.at("message").at("type")) : payload.at("message"), data ? data->size() : 0,
+                     number});
+      bytes += data ? data->size() : 0;
+    }
+    batch_bytes.push_back(bytes);
+    if (!holding) return delivered();
+    held.push_back(std::move(delivered));
+  }
+};
+
+// A page that takes none of its deliveries: once its channel holds the bound, the connection
+// reads nothing more and the server's data waits in the network (the server cannot finish),
+// not in the host. Once the page takes them, every frame arrives, in order, in deliveries
+// within their own bound.
+TEST_F(WebSocketBridge, AFloodIntoAPageThatTakesNothingStaysWithinTheBoundAndLosesNothing) {
+  constexpr std::size_t kFrame = 256 << 10;
+  constexpr std::uint32_t kFrames = 256;  // 64 MiB: more than the loopback buffers hold
+  std::atomic<std::uint32_t> written{0};
+  TestSocketServer server([&](ServerConnection& c) {
+    c.accept();
+    std::string frame(kFrame, '\x5a');
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+      std::memcpy(frame.data(), &i, sizeof i);
+      c.send_binary(frame);
+      ++written;
+    }
+    c.send_text("end");
+    c.close(1000, "done");
+  });
+  FloodPage flooded;
+  HubLimits limits;
+  limits.outbox = {.waiting_bytes = 2u << 20, .batch_bytes = 1u << 20};
+  auto hub_of_flood = std::make_shared<SocketHub>(runtime, flooded, main.poster(), "", limits);
+  bridge::Service on = websocket_service(hub_of_flood);
+  ASSERT_TRUE(connect(server.url(), nullptr, 1, &on).has_value());
+
+  // The first delivery stays with the page; the channel fills up behind it.
+  ASSERT_TRUE(main.run_until([&] { return !flooded.got.empty(); }));
+  ASSERT_TRUE(main.run_until([&] { return hub_of_flood->waiting_for_page() > limits.outbox.waiting_bytes; }));
+  // Long enough for an unchecked reader to take in the loopback buffers many times over.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  main.drain();
+  const std::size_t one_frame = kFrame + 64;
+  EXPECT_LE(hub_of_flood->waiting_for_page(), limits.outbox.waiting_bytes + one_frame);
+  EXPECT_LT(written.load(), kFrames) << "the server could send everything: the host read on";
+  EXPECT_EQ(flooded.held.size(), 1u);
+
+  flooded.holding = false;
+  flooded.held[0]();
+  ASSERT_TRUE(main.run_until([&] { return flooded.got.size() == kFrames + 2; }))
+      << flooded.got.size() << " of " << kFrames + 2;
+  for (std::uint32_t i = 0; i < kFrames; ++i) {
+    const auto& got = flooded.got[i];
+    ASSERT_EQ(got.id, i);
+    ASSERT_EQ(got.message, "Binary") << i;
+    ASSERT_EQ(got.size, kFrame) << i;
+    ASSERT_EQ(got.number, i);
+  }
+  EXPECT_EQ(flooded.got[kFrames].message, text("end"));
+  EXPECT_EQ(flooded.got[kFrames + 1].message,
+            (json{{"type", "Close"}, {"data", {{"code", 1000}, {"reason", "done"}}}}));
+  for (const std::size_t bytes : flooded.batch_bytes) EXPECT_LE(bytes, limits.outbox.batch_bytes);
+  EXPECT_TRUE(server.failures().empty());
 }
 
 // When the page unloads, its connections end as a browser ends a page's own: with the close

@@ -67,9 +67,18 @@ TEST(NavigationPolicy, DecisionTable) {
       {"a window of our page", {Kind::new_window, "velmora://localhost/"}, Verdict::refuse},
       {"a window of a remote page", {Kind::new_window, "https://evil.example/"}, Verdict::refuse},
       // The engine does not say which frame a navigation is for: the main frame's are held at
-      // their answer above.
+      // their answer above, and at their document below.
       {"a navigation to our page", {Kind::navigation, "velmora://localhost/"}, Verdict::allow},
       {"a navigation elsewhere", {Kind::navigation, "https://evil.example/"}, Verdict::allow},
+      // Documents the main frame gets without an answer to decide on: only ours may stay.
+      {"our page in the main frame", {Kind::main_document, "velmora://localhost/anime?id=1"}, Verdict::allow},
+      {"a blank main frame", {Kind::main_document, "about:blank"}, Verdict::refuse},
+      {"a frame's srcdoc document as the main one", {Kind::main_document, "about:srcdoc"}, Verdict::refuse},
+      {"a data: document in the main frame",
+       {Kind::main_document, "data:text/html,<title>velmora://localhost/</title>"},
+       Verdict::refuse},
+      {"a remote page in the main frame", {Kind::main_document, "https://evil.example/"}, Verdict::refuse},
+      {"a document with no address", {Kind::main_document, ""}, Verdict::refuse},
   };
   for (const auto& c : cases) EXPECT_EQ(decide(c.question, kOwn), c.verdict) << c.what;
 }

@@ -15,9 +15,6 @@ class PageRelay final : public bridge::PageSink {
   void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
     if (page_) page_->run_callback(callback, payload);
   }
-  void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
-    if (page_) page_->run_callback_with_bytes(callback, payload, bytes);
-  }
   void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,
                           std::function<void()> delivered) override {
     if (!page_) return delivered();

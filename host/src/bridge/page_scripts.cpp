@@ -39,7 +39,6 @@ namespace {
 
 constexpr std::string_view kTextBody = "window.__HOST_BRIDGE__?.__runCallback(callback, text)";
 constexpr std::string_view kJsonBody = "window.__HOST_BRIDGE__?.__runCallback(callback, JSON.parse(json))";
-constexpr std::string_view kJsonBytesBody = "window.__HOST_BRIDGE__?.__runCallback(callback, JSON.parse(json), bytes)";
 // A payload whose function throws is reported as any uncaught error, and the rest still run.
 constexpr std::string_view kBatchBody =
     "const bridge = window.__HOST_BRIDGE__;"
@@ -67,8 +66,7 @@ bool crosses_as_text(const std::string& text) {
 
 }  // namespace
 
-PageCall callback_call(std::uint32_t callback, const nlohmann::json& payload, std::optional<std::string_view> bytes) {
-  if (bytes) return {kJsonBytesBody, callback, {{"json", json_text(payload)}, {"bytes", base64_of(*bytes)}}};
+PageCall callback_call(std::uint32_t callback, const nlohmann::json& payload) {
   if (payload.is_string() && crosses_as_text(payload.get_ref<const std::string&>())) {
     return {kTextBody, callback, {{"text", payload.get<std::string>()}}};
   }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,11 +35,10 @@ struct PageCall {
   std::vector<std::pair<const char*, std::string>> texts;
 };
 
-// Hands `payload` to the page function registered as `callback`; with `bytes`, the
-// payload's `message.data` becomes their byte values.
-PageCall callback_call(std::uint32_t callback, const nlohmann::json& payload,
-                       std::optional<std::string_view> bytes = std::nullopt);
-// Hands each payload of `batch` to that function in turn, in one call.
+// Hands `payload` to the page function registered as `callback`.
+PageCall callback_call(std::uint32_t callback, const nlohmann::json& payload);
+// Hands each payload of `batch` to that function in turn, in one call; a payload with bytes
+// has them as its `message.data`.
 PageCall batch_call(std::uint32_t callback, const std::vector<PagePayload>& batch);
 
 // Runs in the bridge's own script world: gives the page bridge and the cookie layer their

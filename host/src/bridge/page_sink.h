@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace velmora::bridge {
@@ -27,14 +26,10 @@ class PageSink {
   virtual std::uint64_t current_page() const { return 0; }
   // Must be called on the main thread.
   virtual void run_callback(std::uint32_t callback, const nlohmann::json& payload) = 0;
-  // A channel message whose `message.data` are the byte values of `bytes`. The page sees
-  // them as an array of numbers; a web view carries them as base64 text, which costs a
-  // third more than the bytes instead of one JSON number per byte. By default they are
-  // written as that array.
-  virtual void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes);
   // Several payloads for one page function, run in the order given; `delivered` runs on the
   // main thread once the page has run them (or cannot). A web view hands them over in one
-  // go; by default each is run on its own, at once.
+  // go, bytes as base64 text (a third more than the bytes, not one JSON number a byte); by
+  // default each is run on its own, at once, its bytes written as that array of numbers.
   virtual void run_callback_batch(std::uint32_t callback, const std::vector<PagePayload>& batch,
                                   std::function<void()> delivered);
 };

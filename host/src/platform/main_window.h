@@ -49,8 +49,9 @@ struct MainWindowConfig {
   bool automation = false;  // lets WebKitWebDriver drive the window
   // A page has gone (another replaced it, or its process ended): what the host held for it goes.
   std::function<void()> on_page_gone;
-  // The page's process ended: whether to load the page again now; when not, the window says
-  // `page_failed_text` with a button `close_text` that closes it.
+  // The page's process ended, or the main frame got another origin's document: whether to
+  // load the app's page again now; when not, the window says `page_failed_text` with a button
+  // `close_text` that closes it.
   std::function<bool()> may_reload;
   std::string page_failed_text;
   std::string close_text;

@@ -31,6 +31,7 @@ Verdict decide(const PolicyQuestion& question, std::string_view own_origin) {
   switch (question.kind) {
     case Kind::new_window: return Verdict::refuse;
     case Kind::navigation: return Verdict::allow;
+    case Kind::main_document: return is_own_origin(question.url, own_origin) ? Verdict::allow : Verdict::refuse;
     case Kind::answer:
       // Shown or nothing: whatever the engine would save instead is never started.
       if (question.attachment || !question.displayable) return Verdict::refuse;

@@ -1,5 +1,6 @@
-// What the pages may do with the window: its main frame stays on the app's own origin, no
-// page opens a window of its own, and the engine saves nothing to disk. Every question the
+// What the pages may do with the window: its main frame stays on the app's own origin (a
+// document of any other that gets there anyway is replaced by the app's page), no page opens
+// a window of its own, and the engine saves nothing to disk. Every question the
 // web view asks is answered here, so that the rules are one table, tested without a web view.
 #pragma once
 
@@ -16,6 +17,9 @@ struct PolicyQuestion {
     navigation,
     new_window,  // target "_blank", window.open and the like
     answer,      // an answer has arrived and is about to be shown
+    // The main frame has a new document. The engine commits some without an answer to ask
+    // about (about:blank, data:): refused, the app's own page is loaded again.
+    main_document,
   };
   Kind kind = Kind::navigation;
   std::string_view url;

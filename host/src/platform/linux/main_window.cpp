@@ -118,7 +118,10 @@ class GtkMainWindow final : public MainWindow {
     // artifacts find it.
     if (config_.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     configure_view(settings);
-    guard_navigation(view_, context_.get(), own_origin());
+    guard_navigation(view_, context_.get(), own_origin(), [this] {
+      if (config_.may_reload && config_.may_reload()) return load(config_.entry_url);
+      show_page_failed();
+    });
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkMainWindow::on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkMainWindow::on_web_process_terminated), this);
 
@@ -167,10 +170,6 @@ class GtkMainWindow final : public MainWindow {
 
   void run_callback(std::uint32_t callback, const nlohmann::json& payload) override {
     call_page(bridge::callback_call(callback, payload));
-  }
-
-  void run_callback_with_bytes(std::uint32_t callback, const nlohmann::json& payload, std::string_view bytes) override {
-    call_page(bridge::callback_call(callback, payload, bytes));
   }
 
   void run_callback_batch(std::uint32_t callback, const std::vector<bridge::PagePayload>& batch,

@@ -44,12 +44,32 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) { webkit_download_cancel(download); }
 
+struct CommitGuard {
+  std::string own_origin;
+  std::function<void()> on_foreign_document;
+};
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const auto* guard = static_cast<const CommitGuard*>(data);
+  const char* uri = webkit_web_view_get_uri(view);
+  webview::PolicyQuestion question;
+  question.kind = webview::PolicyQuestion::Kind::main_document;
+  question.url = uri ? uri : "";
+  if (webview::decide(question, guard->own_origin) == webview::Verdict::refuse) guard->on_foreign_document();
+}
+
 }  // namespace
 
-void guard_navigation(WebKitWebView* view, WebKitWebContext* context, std::string own_origin) {
+void guard_navigation(WebKitWebView* view, WebKitWebContext* context, std::string own_origin,
+                      std::function<void()> on_foreign_document) {
   g_signal_connect_data(
-      view, "decide-policy", G_CALLBACK(on_decide_policy), new std::string(std::move(own_origin)),
+      view, "decide-policy", G_CALLBACK(on_decide_policy), new std::string(own_origin),
       [](gpointer origin, GClosure*) { delete static_cast<std::string*>(origin); }, GConnectFlags{});
+  g_signal_connect_data(
+      view, "load-changed", G_CALLBACK(on_load_changed),
+      new CommitGuard{std::move(own_origin), std::move(on_foreign_document)},
+      [](gpointer guard, GClosure*) { delete static_cast<CommitGuard*>(guard); }, GConnectFlags{});
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 

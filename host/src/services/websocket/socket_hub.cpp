@@ -43,6 +43,13 @@ std::size_t SocketHub::open_count() {
   return connecting_.size() + table_.size();
 }
 
+std::size_t SocketHub::waiting_for_page() {
+  std::lock_guard guard(mutex_);
+  std::size_t bytes = 0;
+  for (const auto& [id, open] : table_) bytes += open.channel->waiting_bytes();
+  return bytes;
+}
+
 std::optional<std::uint32_t> SocketHub::reserve_id() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
   std::lock_guard guard(mutex_);
@@ -88,8 +95,8 @@ void SocketHub::connect(const std::string& url, std::uint32_t channel_id, Socket
   }
   const auto id = reserve_id();
   if (!id) return respond(Failure{too_many_connections(limits_.open_connections)});
-  auto channel =
-      std::make_shared<bridge::ChannelOutbox>(std::make_shared<bridge::Channel>(channel_id, page_), post_to_main_);
+  auto channel = std::make_shared<bridge::ChannelOutbox>(std::make_shared<bridge::Channel>(channel_id, page_),
+                                                         post_to_main_, limits_.outbox);
   std::uint64_t page = 0;
   {
     std::lock_guard guard(mutex_);
@@ -116,19 +123,19 @@ void SocketHub::on_open(std::uint32_t id, std::uint64_t page, std::shared_ptr<br
     std::lock_guard guard(mutex_);
     connecting_.erase(id);
     page_gone = page != released_pages_;
-    if (!page_gone) table_[id] = link;
+    if (!page_gone) table_[id] = {link, channel};
   }
   if (page_gone) {
     say_going_away(*link);
-    link->start_reading(reader_events(id, std::move(channel)));  // reads the server's answer to the close
+    link->start_reading(reader_events(id, link, std::move(channel)));  // reads the server's answer to the close
     return answer(std::move(respond), Failure{"the page that opened the connection has unloaded"});
   }
   answer(std::move(respond), json(id));
-  link->start_reading(reader_events(id, std::move(channel)));
+  link->start_reading(reader_events(id, link, std::move(channel)));
 }
 
 void SocketHub::release_page() {
-  std::map<std::uint32_t, std::shared_ptr<SocketLink>> open;
+  std::map<std::uint32_t, Open> open;
   {
     std::lock_guard guard(mutex_);
     ++released_pages_;
@@ -137,7 +144,7 @@ void SocketHub::release_page() {
     failed_.clear();
     failed_order_.clear();
   }
-  for (const auto& [id, link] : open) say_going_away(*link);
+  for (const auto& [id, connection] : open) say_going_away(*connection.link);
 }
 
 void SocketHub::retire(std::uint32_t id) {
@@ -151,13 +158,17 @@ void SocketHub::retire(std::uint32_t id) {
   }
 }
 
-ReaderEvents SocketHub::reader_events(std::uint32_t id, std::shared_ptr<bridge::ChannelOutbox> channel) {
+ReaderEvents SocketHub::reader_events(std::uint32_t id, const std::shared_ptr<SocketLink>& link,
+                                      std::shared_ptr<bridge::ChannelOutbox> channel) {
+  channel->on_room([link = std::weak_ptr<SocketLink>(link)] {
+    if (auto open = link.lock()) open->resume_reading();
+  });
   ReaderEvents events;
   std::weak_ptr<SocketHub> weak = weak_from_this();
   events.message = [weak, channel](FrameKind kind, std::string payload) {
-    if (!weak.lock()) return;
+    if (!weak.lock()) return true;
     if (kind == FrameKind::text) return channel->push({text_message(payload), std::nullopt});
-    channel->push({bytes_envelope(kind), std::move(payload)});
+    return channel->push({bytes_envelope(kind), std::move(payload)});
   };
   events.failed = [weak, id, channel](std::string failure) {
     auto self = weak.lock();
@@ -185,7 +196,7 @@ void SocketHub::send(std::uint32_t id, OutgoingFrame frame, bridge::Respond resp
   {
     std::lock_guard guard(mutex_);
     if (auto open = table_.find(id); open != table_.end()) {
-      link = open->second;
+      link = open->second.link;
     } else if (auto failed = failed_.find(id); failed != failed_.end()) {
       refusal = failed->second;
     } else {

@@ -28,6 +28,9 @@ using PostToMain = std::function<void(std::function<void()>)>;
 // keeps answering for.
 struct HubLimits {
   LinkLimits link;
+  // What each connection's channel holds for a page that has not taken it yet; past that the
+  // connection reads nothing more until the page has.
+  bridge::OutboxLimits outbox;
   std::size_t open_connections = 64;      // connecting or open
   std::size_t failed_connections = 1024;  // remembered after a failure; the oldest go first
 };
@@ -50,6 +53,8 @@ class SocketHub : public std::enable_shared_from_this<SocketHub> {
 
   // Connecting and open connections.
   std::size_t open_count();
+  // Bytes the open connections have received that their page has not taken yet.
+  std::size_t waiting_for_page();
 
   // The page has unloaded: its open connections end with the close code "going away" and
   // forget their channels, and one still being opened is ended as soon as it opens.
@@ -64,8 +69,10 @@ class SocketHub : public std::enable_shared_from_this<SocketHub> {
   void on_open(std::uint32_t id, std::uint64_t page, std::shared_ptr<bridge::ChannelOutbox> channel, OpenResult result,
                bridge::Respond respond);
   // What the reader yields goes to the page through `channel`: what arrives while the main
-  // thread is busy reaches the page in one delivery.
-  ReaderEvents reader_events(std::uint32_t id, std::shared_ptr<bridge::ChannelOutbox> channel);
+  // thread is busy reaches the page in one delivery. A full channel stops the reader until
+  // the page has taken some.
+  ReaderEvents reader_events(std::uint32_t id, const std::shared_ptr<SocketLink>& link,
+                             std::shared_ptr<bridge::ChannelOutbox> channel);
   // The connection failed: its link is let go, its id stays known for later sends.
   void retire(std::uint32_t id);
   void answer(bridge::Respond respond, bridge::CommandResult result);
@@ -83,10 +90,14 @@ class SocketHub : public std::enable_shared_from_this<SocketHub> {
   // Held only to look up or change the tables, never across I/O.
   std::mutex mutex_;
   std::set<std::uint32_t> connecting_;
-  std::map<std::uint32_t, std::shared_ptr<SocketLink>> table_;  // open connections
-  std::map<std::uint32_t, std::string> failed_;                 // id -> what a send answers
-  std::deque<std::uint32_t> failed_order_;                      // oldest first
-  std::uint64_t released_pages_ = 0;                            // a connection opened before the latest release ends
+  struct Open {
+    std::shared_ptr<SocketLink> link;
+    std::shared_ptr<bridge::ChannelOutbox> channel;
+  };
+  std::map<std::uint32_t, Open> table_;          // open connections
+  std::map<std::uint32_t, std::string> failed_;  // id -> what a send answers
+  std::deque<std::uint32_t> failed_order_;       // oldest first
+  std::uint64_t released_pages_ = 0;             // a connection opened before the latest release ends
 };
 
 }  // namespace velmora::services::websocket

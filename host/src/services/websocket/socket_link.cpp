@@ -6,6 +6,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -75,6 +76,7 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
   void start_reading(ReaderEvents events) override {
     net::dispatch(ws_.get_executor(), [self = this->shared_from_this(), events = std::move(events)]() mutable {
       self->events_ = std::move(events);
+      // A control frame arrives within a read and is as small as a frame gets: it never stops the reader.
       self->ws_.control_callback([raw = self.get()](ws::frame_type kind, beast::string_view payload) {
         if (kind == ws::frame_type::ping)
           raw->events_.message(FrameKind::ping, std::string(payload.data(), payload.size()));
@@ -88,6 +90,16 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
         // The buffer grows as messages need it.
       }
       self->read_next();
+    });
+  }
+
+  // Posted, not dispatched: when `message` answers false inside a read, the reader has
+  // stopped by the time this runs.
+  void resume_reading() override {
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      if (!self->paused_) return;
+      self->paused_ = false;
+      if (!self->ended_) self->read_next();
     });
   }
 
@@ -107,8 +119,9 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
     if (!ec) {
       std::string bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
       buffer_.consume(buffer_.size());
-      events_.message(ws_.got_text() ? FrameKind::text : FrameKind::binary, std::move(bytes));
-      return read_next();
+      if (events_.message(ws_.got_text() ? FrameKind::text : FrameKind::binary, std::move(bytes))) return read_next();
+      paused_ = true;
+      return;
     }
     ended_ = true;
     if (ec == ws::error::closed) {  // the server's close frame
@@ -127,6 +140,11 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
 
   void on_our_close(error_code ec) {
     close_result_ = ec;
+    // A stopped reader has no read to end: the close operation has read up to the server's answer.
+    if (paused_) {
+      ended_ = true;
+      return conclude_our_close();
+    }
     if (read_aborted_by_close_) conclude_our_close();
   }
 
@@ -277,7 +295,8 @@ class BeastLink final : public SocketLink, public std::enable_shared_from_this<B
   bool close_queued_ = false;  // the page asked for a close frame; nothing may follow it
   bool write_timed_out_ = false;
   net::steady_timer write_timer_;
-  bool ended_ = false;                  // the reader has stopped
+  bool paused_ = false;                 // the reader waits for resume_reading()
+  bool ended_ = false;                  // the reader has stopped for good
   bool finished_ = false;               // `closed` or `failed` was reported
   bool close_sent_ = false;             // the page sent a close frame
   bool closed_by_handshake_ = false;    // the reader received the server's close frame

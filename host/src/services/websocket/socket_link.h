@@ -20,8 +20,10 @@ namespace velmora::services::websocket {
 
 // What the reader yields, in the order received. After `closed` or `failed` nothing follows.
 struct ReaderEvents {
-  // A received text, binary, ping or pong frame: the text, or the bytes.
-  std::function<void(FrameKind kind, std::string payload)> message;
+  // A received text, binary, ping or pong frame: the text, or the bytes. Answers whether to
+  // read on: after false the reader reads nothing more (the server's data waits in the
+  // network) until resume_reading().
+  std::function<bool(FrameKind kind, std::string payload)> message;
   std::function<void(std::optional<CloseInfo> info)> closed;  // the server's close frame
   std::function<void(std::string failure)> failed;            // the connection failed while receiving
 };
@@ -43,6 +45,8 @@ class SocketLink {
  public:
   virtual ~SocketLink() = default;
   virtual void start_reading(ReaderEvents events) = 0;
+  // Any thread. Reads on after `message` answered false; otherwise does nothing.
+  virtual void resume_reading() = 0;
   // Queues one frame behind those sent before it, writes and flushes it; `done` receives
   // the outcome. Sends of one connection go out in order; a connection never waits for another.
   virtual void send(OutgoingFrame frame, std::function<void(Result<void>)> done) = 0;
