@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { openTitleById, signInWithSession } from './support/catalogueSession.js';
-import { clickTimelineAt, offeredQualities, pickQuality, playerState, waitForPlayback } from './support/player.js';
+import { clickText, clickTimelineAt, offeredQualities, pickQuality, playerState, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true });
 
@@ -18,6 +18,8 @@ async function resumeSavedEpisode(session) {
   const button = await session.waitForElement('.watch_button', { timeout: 15000 });
   await waitUntil(async () => /^3 эп\. \(01:05\)$/.test(await button.getText()), { message: 'the offer to go on at 01:05' });
   await button.click();
+  // demo has no Premium: the dialog over the player would take the clicks.
+  await clickText(session, '.player-dialog-buttons button', 'Закрыть');
   return waitForPlayback(session, { past: 66, timeout: 20000 });
 }
 

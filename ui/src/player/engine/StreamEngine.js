@@ -50,6 +50,7 @@ export class StreamEngine {
       stuck: () => this.fail(FAILURE.media),
     });
     this.mediaFailures = 0; // fatal media errors of the current stream
+    this.givenUp = false; // the current stream failed for good
     this.onOnline = () => this.retry.now();
     window.addEventListener('online', this.onOnline);
     this.onElementError = () => this.elementFailed();
@@ -79,6 +80,7 @@ export class StreamEngine {
 
     this.clearTimers(); // they belong to the stream that goes
     this.mediaFailures = 0;
+    this.givenUp = false;
     if (Hls?.isSupported()) {
       if (url.endsWith('mp4')) {
         this.detachEngine();
@@ -159,7 +161,8 @@ export class StreamEngine {
   create(Hls) {
     const hls = new Hls({ ...HLS_CONFIG });
     const { Events } = Hls;
-    hls.on(Events.MEDIA_ATTACHED, () => this.events.play());
+    // A stream given up before the element was attached (a refused playlist answers fast) stays paused.
+    hls.on(Events.MEDIA_ATTACHED, () => this.givenUp || this.events.play());
     hls.on(Events.ERROR, (_, data) => this.onError(Hls, hls, data));
     hls.on(Events.MANIFEST_PARSED, (_, data) => console.log(`Найдено уровней качества: ${data?.levels?.length ?? 0}`));
     hls.on(Events.FRAG_LOADING, (_, data) => this.events.bufferMark(data?.targetBufferTime ?? 0));
@@ -244,6 +247,7 @@ export class StreamEngine {
 
   /** Gives the stream up: nothing more is loaded or tried, and the element is paused. */
   fail(kind) {
+    this.givenUp = true;
     this.clearTimers();
     this.watchdog.stop();
     this.hls?.stopLoad();

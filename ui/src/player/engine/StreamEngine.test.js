@@ -197,6 +197,9 @@ describe('StreamEngine events', () => {
     expect(events.failed.mock.calls).toEqual([[kind]]);
     expect(hls.stopLoad).toHaveBeenCalled();
     expect(video.pause).toHaveBeenCalled();
+    // The element attached after the refusal came is not asked to play.
+    hls.emit(Events.MEDIA_ATTACHED, {});
+    expect(events.play).not.toHaveBeenCalled();
     vi.advanceTimersByTime(60 * 60 * 1000);
     expect(hls.loadSource).toHaveBeenCalledTimes(1);
     expect(hls.startLoad).not.toHaveBeenCalled();
