@@ -34,6 +34,8 @@ import '../../player/player.css';
 // The footer draws again only when what it is handed changes, not with each fade step of the page.
 const StillFooter = memo(Footer);
 const speedOf = (state) => state.speed;
+// The element should play but stands still: the desktop's controls are told it does not play.
+const elementWaits = (state) => state.buffering || state.stalled;
 
 /**
  * Page "player": one episode of the current title in one translation and quality, in the
@@ -89,7 +91,7 @@ function PlayerView({ store, wsRef }) {
     episode,
     nextEpisode,
     videoRef,
-    waiting: state.buffering || state.stalled,
+    waiting: usePlayerState(elementWaits),
     player: { ...latest, play, pause, seek, next: () => nextEpisode && dispatch(setCurrentEpisode(nextEpisode)) },
   });
   // The skip module's countdown reads the paused flag of the moment.
