@@ -1,7 +1,7 @@
 // The desktop's media controls: while an episode's page is open the desktop shows a player
 // under the program's name and icon, fed with what the page reports, and hands its requests
-// (play, pause, seek, next) back to the page. While the page reports that it plays, the
-// screen saver is held off.
+// (play, pause, seek, next) back to the page. While the page reports that it plays, or that
+// it waits for data to play on, the screen saver is held off.
 #pragma once
 
 #include <functional>
@@ -22,6 +22,7 @@ struct NowPlaying {
   double position = 0;  // seconds, at the moment of the report
   double rate = 1;      // playback speed
   bool playing = false;
+  bool waiting = false;  // it should play but waits for data: not Playing, yet the screen stays on
   bool can_go_next = false;
 };
 

@@ -36,7 +36,7 @@ class MprisControls final : public MediaControls {
 
   void show(const NowPlaying& now) override {
     const MprisState::Change change = state_.update(now, MprisClock::now());
-    screen_saver_.hold(now.playing);
+    screen_saver_.hold(now.playing || now.waiting);
     if (owner_id_ == 0) {
       owner_id_ = g_bus_own_name(G_BUS_TYPE_SESSION, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                  &MprisControls::on_bus_acquired, nullptr, nullptr, this, nullptr);
@@ -122,7 +122,7 @@ class MprisControls final : public MediaControls {
   std::string desktop_entry_id_;
   std::string bus_name_;
   MediaControlsHooks hooks_;
-  ScreenSaverInhibitor screen_saver_;  // held off while the player plays
+  ScreenSaverInhibitor screen_saver_;  // held off while the player plays or waits to play on
   NodeInfoHandle interfaces_;
   MprisState state_;
   guint owner_id_ = 0;

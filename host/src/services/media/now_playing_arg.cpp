@@ -35,7 +35,7 @@ Result<std::optional<platform::NowPlaying>> ArgReader<std::optional<platform::No
        {take(*value, "track", now.track), take(*value, "title", now.title), take(*value, "album", now.album),
         take(*value, "artist", now.artist), take(*value, "artUrl", now.art_url), take(*value, "duration", now.duration),
         take(*value, "position", now.position), take(*value, "rate", now.rate), take(*value, "playing", now.playing),
-        take(*value, "canGoNext", now.can_go_next)}) {
+        take(*value, "waiting", now.waiting), take(*value, "canGoNext", now.can_go_next)}) {
     if (problem) return Failure{invalid_args(command, key, *problem)};
   }
   return std::optional<platform::NowPlaying>(std::move(now));

@@ -7,7 +7,7 @@
 #include "platform/media_controls.h"
 
 namespace velmora::bridge {
-// An object {track, title, album, artist, artUrl, duration, position, rate, playing, canGoNext}
+// An object {track, title, album, artist, artUrl, duration, position, rate, playing, waiting, canGoNext}
 // (texts may be absent, numbers must be numbers, `playing` is required), or null for "nothing
 // plays". Refused with the bridge's invalid-args text naming the member.
 template <>

@@ -227,7 +227,7 @@ describe('PlayerPage media controls', () => {
     elementEvent(video, 'play', { paused: false });
     expect(reports(host).at(-1)).toMatchObject({ playing: true, position: 300, duration: 1420, rate: 1 });
     elementEvent(video, 'pause', { paused: true });
-    expect(reports(host).at(-1)).toMatchObject({ playing: false, position: 300 });
+    expect(reports(host).at(-1)).toMatchObject({ playing: false, waiting: false, position: 300 });
     video.currentTime = 600;
     elementEvent(video, 'seeked');
     expect(reports(host).at(-1)).toMatchObject({ playing: false, position: 600 });
@@ -241,9 +241,9 @@ describe('PlayerPage media controls', () => {
     // Data runs out: the desktop's position must not run on.
     video.currentTime = 312;
     elementEvent(video, 'waiting');
-    expect(reports(host).at(-1)).toMatchObject({ playing: false, position: 312 });
+    expect(reports(host).at(-1)).toMatchObject({ playing: false, waiting: true, position: 312 });
     elementEvent(video, 'playing');
-    expect(reports(host).at(-1)).toMatchObject({ playing: true, position: 312 });
+    expect(reports(host).at(-1)).toMatchObject({ playing: true, waiting: false, position: 312 });
 
     // A seek that has to load: waiting from the moment it starts until the element plays.
     video.currentTime = 10;

@@ -38,9 +38,12 @@ export function useMediaSession({ anime, episode, nextEpisode, videoRef, waiting
   report.current = () => {
     const video = videoRef.current;
     if (!video) return;
+    const stalled = video.seeking || waitingNow.current;
     const state = {
       ...describe.current,
-      playing: !video.paused && !video.seeking && !waitingNow.current,
+      playing: !video.paused && !stalled,
+      // The screen stays on through a short wait for data: the viewer is still watching.
+      waiting: !video.paused && stalled,
       position: seconds(video.currentTime),
       duration: seconds(video.duration),
       rate: seconds(video.playbackRate) || 1,
