@@ -64,8 +64,7 @@ function PlayerView({ store, wsRef }) {
 
   const playback = usePlayback(store, videoRef);
   const { seek, play, pause, togglePlay, setVolume, setSpeed } = playback;
-  const isPaused = useCallback(() => store.getState().paused, [store]);
-  const { uiOpacity, show, startFade } = useControlsFade(isPaused);
+  const { uiOpacity, show, startFade } = useControlsFade(store);
   const key = useStreamKey(useEpisodeEntry());
   useStreamLoader(store, key, { videoRef, play, setVolume, startFade });
   useEpisodeSources(store, key);
