@@ -66,7 +66,8 @@ describe('HomePage', () => {
         { heading: HEADINGS[3], busy: true, cards: [] },
       ]),
     );
-    expect(api.paths()).toEqual(PATHS);
+    // The requests go out once the cached lists are read, which under load can be a task later.
+    await waitFor(() => expect(api.paths()).toEqual(PATHS));
 
     held[0].resolve(titles(200, 3));
     held[1].resolve(titles(210, 1));
