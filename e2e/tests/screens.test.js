@@ -245,8 +245,9 @@ desktop.test('settings page', async ({ session }) => {
   await settled(session, '.page-settings');
   await saveScreen(session, 'settings');
 
+  // #878787: the grey one step lighter than the page's #777, so that it reads at 4.5:1 on the block.
   const value = await measure(session, '.value-block', ['font-size', 'font-weight', 'color']);
-  assert.deepEqual(value.style, { 'font-size': '14px', 'font-weight': '600', color: 'rgb(119, 119, 119)' });
+  assert.deepEqual(value.style, { 'font-size': '14px', 'font-weight': '600', color: 'rgb(135, 135, 135)' });
   const button = await measure(session, '.settings-value-button', ['background-color', 'color', 'border-radius', 'padding-top', 'padding-left']);
   assert.deepEqual(button.style, {
     'background-color': 'rgb(255, 255, 255)',
