@@ -24,6 +24,11 @@ add_test(NAME scripts.checks
   COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec "${CMAKE_SOURCE_DIR}/scripts/tests/"
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
 
+# The end-to-end harness's own parts (no app, no display).
+add_test(NAME e2e.harness
+  COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec "${CMAKE_SOURCE_DIR}/e2e/lib/"
+  WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/e2e")
+
 # The end-to-end suite, one entry per test file. They all talk to the stand-in service on the
 # one port this build calls, so they never run at the same time (the resource lock); the
 # suites above may run beside them (`ctest -j2`), since they start their own servers on

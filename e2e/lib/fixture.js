@@ -12,12 +12,25 @@ import { launchApp } from './app.js';
 import { run } from './processes.js';
 import { artifactsDir } from './paths.js';
 import { describeViolations, takeViolations } from './policyViolations.js';
+import { appStacks, isHang } from './stacks.js';
 
 const slug = (s) => s.replace(/[^\p{L}\p{N}]+/gu, '-').replace(/^-|-$/g, '').slice(0, 80);
 
+const artifactStem = (testName) => join(artifactsDir, `${basename(process.argv[1] ?? 'e2e', '.test.js')}--${slug(testName)}`);
+
+// An app that stopped answering the driver: every process's stacks to the artifacts, and
+// where each main thread waits to the test's own output (which a CI log keeps).
+async function saveStacks(testName, app, t) {
+  mkdirSync(artifactsDir, { recursive: true });
+  const { full, summary } = await appStacks(app.pid());
+  writeFileSync(`${artifactStem(testName)}.stacks.txt`, full);
+  t.diagnostic('the app did not answer; where each main thread was:');
+  for (const line of summary) t.diagnostic(line);
+}
+
 async function saveArtifacts(testName, app, display) {
   mkdirSync(artifactsDir, { recursive: true });
-  const stem = join(artifactsDir, `${basename(process.argv[1] ?? 'e2e', '.test.js')}--${slug(testName)}`);
+  const stem = artifactStem(testName);
   const notes = [];
   try {
     if (app.session) writeFileSync(`${stem}.page.png`, await app.session.screenshot());
@@ -75,6 +88,8 @@ export function useDesktop({ windowManager = false, service = false, screen } = 
         if (refused.length > 0) throw new Error(describeViolations(refused));
       } catch (err) {
         failed = true;
+        // Stacks first, while the hang lasts.
+        if (isHang(err)) await saveStacks(name, app, t).catch((e) => t.diagnostic(`stacks: ${e.message}`));
         await saveArtifacts(name, app, fixture.display).catch((e) => t.diagnostic(`artifacts: ${e.message}`));
         throw err;
       } finally {
