@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { dispatch, openTitleById, signInWithSession } from './support/catalogueSession.js';
-import { clickText, playerState, waitForPlayback } from './support/player.js';
+import { clickText, explainStuck, playerState, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true });
 const EPISODE_SECONDS = 1500; // the stand-in's episodes are 25 minutes long
@@ -35,7 +35,7 @@ async function playToTheEnd(session) {
       if (video.ended) return true;
       if (video.currentTime < ${EPISODE_SECONDS - 10}) video.currentTime = ${EPISODE_SECONDS - 4};
       return false;`);
-  await waitUntil(seekOrEnded, { timeout: 30000, interval: 500, message: 'the episode to end' });
+  await explainStuck(session, waitUntil(seekOrEnded, { timeout: 30000, interval: 500, message: 'the episode to end' }), 'after seeks to its end');
 }
 
 const episodeNumber = (session) => session.executeScript('return window.__velmoraStore.getState().common.common.currentEpisode.number;');
@@ -52,7 +52,8 @@ desktop.test('with the setting on, the end counts down from 10 s and plays the n
   assert.equal(await episodeNumber(session), 1, 'still on the finished episode while counting');
 
   await waitUntil(async () => (await episodeNumber(session)) === 2, { timeout: 10000, message: 'episode 2' });
-  assert.equal(await cardText(session), null);
+  // The card goes with the render that follows the switch.
+  await waitUntil(async () => (await cardText(session)) === null, { timeout: 2000, message: 'the card gone' });
   const playing = await waitForPlayback(session, { past: 1 });
   assert.equal(playing.translation, 'AniLibria.TV', 'the translation stays');
 

@@ -5,6 +5,7 @@ import { waitUntil } from '../lib/webdriver.js';
 import { openTitleById, signInWithSession } from './support/catalogueSession.js';
 import {
   clickText,
+  explainStuck,
   offeredQualities,
   openEpisode,
   pickQuality,
@@ -127,9 +128,11 @@ desktop.test('keys: space pauses and plays, arrows seek and change the volume, "
 
   const before = (await playerState(session)).time;
   await pressKey(session, 'ArrowRight');
-  await waitUntil(async () => (await playerState(session)).time >= Math.round(before) + 9, { message: 'ten seconds on' });
+  const on = waitUntil(async () => (await playerState(session)).time >= Math.round(before) + 9, { message: 'ten seconds on' });
+  await explainStuck(session, on, 'after the right arrow');
   await pressKey(session, 'ArrowLeft');
-  await waitUntil(async () => (await playerState(session)).time < Math.round(before) + 9, { message: 'ten seconds back' });
+  const back = waitUntil(async () => (await playerState(session)).time < Math.round(before) + 9, { message: 'ten seconds back' });
+  await explainStuck(session, back, 'after the left arrow');
 
   await pressKey(session, 'm');
   await pressKey(session, 'm');

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { useDesktop } from '../lib/fixture.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { openTitleById, signInWithSession } from './support/catalogueSession.js';
-import { clickText, clickTimelineAt, offeredQualities, pickQuality, playerState, waitForPlayback } from './support/player.js';
+import { clickText, clickTimelineAt, explainStuck, offeredQualities, pickQuality, playerState, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true });
 
@@ -25,12 +25,7 @@ async function resumeSavedEpisode(session) {
 
 async function seekAndPlayOn(session, target) {
   await clickTimelineAt(session, target);
-  const playing = await waitForPlayback(session, { past: target + 1, timeout: 15000 }).catch(async (error) => {
-    const stuck = await session.executeScript(`const v = document.querySelector('.video_container video');
-      const ranges = []; for (let i = 0; i < v.buffered.length; i += 1) ranges.push([v.buffered.start(i), v.buffered.end(i)]);
-      return { time: v.currentTime, seeking: v.seeking, readyState: v.readyState, buffered: ranges };`);
-    throw new Error(`${error.message} after a seek to ${target} s: ${JSON.stringify(stuck)}`);
-  });
+  const playing = await explainStuck(session, waitForPlayback(session, { past: target + 1, timeout: 15000 }), `after a seek to ${target} s`);
   assert.ok(playing.time < target + SLACK + 5, `on from ${target} s, at ${playing.time} s`);
 }
 

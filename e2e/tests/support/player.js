@@ -40,6 +40,23 @@ export function playerState(session) {
     };`);
 }
 
+/** The video element as the media pipeline sees it: time, whether it seeks, its ready state and buffered ranges. */
+export function mediaState(session) {
+  return session.executeScript(`const v = document.querySelector('.video_container video');
+    if (!v) return null;
+    const ranges = []; for (let i = 0; i < v.buffered.length; i += 1) ranges.push([v.buffered.start(i), v.buffered.end(i)]);
+    return { time: v.currentTime, duration: v.duration, paused: v.paused, ended: v.ended, seeking: v.seeking,
+      readyState: v.readyState, networkState: v.networkState, buffered: ranges };`);
+}
+
+/** `waiting`, with the element's state added to its failure, so that a stuck pipeline shows where it stands. */
+export function explainStuck(session, waiting, what) {
+  return waiting.catch(async (error) => {
+    const state = await mediaState(session).catch((e) => `unreadable: ${e.message}`);
+    throw new Error(`${error.message} ${what}: ${JSON.stringify(state)}`);
+  });
+}
+
 /** Waits until the video plays past `seconds`; resolves with the state then. */
 export function waitForPlayback(session, { past = 1, timeout = 20000 } = {}) {
   return waitUntil(
