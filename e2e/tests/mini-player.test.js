@@ -2,14 +2,43 @@
 // makes the window a small picture kept above the others in the screen's bottom-right
 // corner while the same stream plays on, and each way out brings the window back as it was.
 import assert from 'node:assert/strict';
+import { before, after } from 'node:test';
 import { useDesktop } from '../lib/fixture.js';
 import { screenSize } from '../lib/display.js';
 import { AppWindow } from '../lib/window.js';
 import { doublePress, iconsDrawnAsWords, titleBarButton, waitForIconFont } from '../lib/ui.js';
+import { run, start, stop } from '../lib/processes.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { openEpisode, playerState, showControls, waitForPlayback } from './support/player.js';
 
 const desktop = useDesktop({ service: true, windowManager: true });
+
+// A private session bus, as dbus-run-session makes one, for the desktop's media controls.
+const busEnv = {}; // DBUS_SESSION_BUS_ADDRESS once the bus runs; apps that need it start with it
+let bus = null;
+before(async () => {
+  let printed = '';
+  bus = start('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], {
+    onOutput: (text) => (printed += text),
+  });
+  busEnv.DBUS_SESSION_BUS_ADDRESS = await waitUntil(() => /^(unix:\S+)$/m.exec(printed)?.[1], { message: 'the session bus address' });
+});
+after(async () => {
+  if (bus) await stop(bus, { grace: 1000 });
+});
+
+// Calls a method of the app's media player on the bus (the one player there).
+async function mediaControl(method) {
+  const env = { ...process.env, ...busEnv };
+  const gdbus = async (...args) => (await run('gdbus', ['call', '--session', ...args], { env, timeout: 10000 })).stdout;
+  const name = await waitUntil(
+    async () => /'(org\.mpris\.MediaPlayer2\.[^']+)'/.exec(
+      await gdbus('--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus', '--method', 'org.freedesktop.DBus.ListNames'),
+    )?.[1],
+    { message: 'the player on the session bus' },
+  );
+  await gdbus('--dest', name, '--object-path', '/org/mpris/MediaPlayer2', '--method', `org.mpris.MediaPlayer2.${method}`);
+}
 
 // The corner the mini player takes on the suite's screen, which has no panels: 480 × 270, 16 px in.
 const MINI = { width: 480, height: 270, x: screenSize.width - 16 - 480, y: screenSize.height - 16 - 270 };
@@ -106,6 +135,7 @@ desktop.test('the button makes a 480 × 270 window above the others in the corne
 desktop.test('a maximised window comes back maximised; close pauses; the picture moves the window and its edges resize it down to 320 × 180', async (app) => {
   const { session } = app;
   const window = await playingWindow(app);
+  const normal = await windowBecomes(window, { width: 1024, height: 650 }, 'the full window');
   await (await titleBarButton(session, 'stop')).click();
   await window.waitFor((w) => w.isMaximized(), 'maximised');
   const maximised = await window.contentSize();
@@ -130,6 +160,9 @@ desktop.test('a maximised window comes back maximised; close pauses; the picture
   assert.deepEqual(await window.contentSize(), maximised);
   await waitUntil(async () => (await playerState(session)).paused === true, { message: 'paused by close' });
   assert.equal(await overlayShown(session), false);
+  // Restored from there, it has the size it had before it was maximised.
+  await (await titleBarButton(session, 'stop')).click();
+  await windowBecomes(window, normal, 'the size before maximising');
 });
 
 desktop.test('leaving the player page, a double press on the picture, or full screen bring the window back', async (app) => {
@@ -157,3 +190,27 @@ desktop.test('leaving the player page, a double press on the picture, or full sc
   await windowBecomes(window, before, 'back when the player page is left');
   assert.equal((await window.netState()).includes('ABOVE'), false);
 });
+
+desktop.test(
+  "the desktop's media controls pause and play the mini player, and Raise brings the full window back",
+  async (app) => {
+    const { session } = app;
+    const window = await playingWindow(app);
+    const before = await windowBecomes(window, { width: 1024, height: 650 }, 'the full window');
+    await pressPictureInPicture(session);
+    await windowBecomes(window, MINI, 'the mini player');
+
+    await mediaControl('Player.Pause');
+    await waitUntil(async () => (await playerState(session)).paused === true, { message: 'paused from the bus' });
+    await mediaControl('Player.Play');
+    const playing = await waitForPlayback(session, { past: (await playerState(session)).time + 1 });
+    assert.equal(await overlayShown(session), true, 'still the mini player');
+
+    await mediaControl('Raise');
+    await windowBecomes(window, before, 'the full window after Raise');
+    await waitUntil(async () => !(await overlayShown(session)), { message: 'the page out of the mini player' });
+    assert.equal((await window.netState()).includes('ABOVE'), false);
+    await waitForPlayback(session, { past: playing.time + 1 });
+  },
+  { env: busEnv },
+);
