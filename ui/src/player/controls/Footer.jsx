@@ -57,7 +57,7 @@ export function Footer({ setVolume, seek, toggleMenu, toggleFullScreen, togglePi
                 </span>
               )}
             </button>
-            <button type="button" className="f_ui_btn" aria-label="Картинка в картинке" onClick={togglePictureInPicture}>
+            <button type="button" className="f_ui_btn no350" aria-label="Картинка в картинке" onClick={togglePictureInPicture}>
               <Icon name="picture_in_picture" />
             </button>
             <button type="button" className="f_ui_btn" aria-label="Полный экран" onClick={toggleFullScreen}>
