@@ -9,7 +9,7 @@ import { startService } from '../lib/service.js';
 import { doublePress, invoke, signInWithPassword, titleBarButton, titleBarEmptyPoint } from '../lib/ui.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { openTitleById } from './support/catalogueSession.js';
-import { waitForPlayback } from './support/player.js';
+import { showControls, waitForPlayback } from './support/player.js';
 
 let weston;
 let service;
@@ -107,4 +107,26 @@ waylandTest('maximise, restore, the double press on the title bar and full scree
   });
   await invoke(session, 'plugin:window|set_fullscreen', { label: 'main', value: false });
   await waitForWindow('out of full screen', normal);
+});
+
+const isSize = (size, width, height) => size.width === width && size.height === height;
+
+waylandTest('the mini player opens and closes while the episode plays on', async ({ session }) => {
+  await signInWithPassword(session, 'mira', 'mira-premium');
+  await openTitleById(session, 1);
+  await (await session.waitForElement('.immersive-list-anime-page-episodes-episode', { timeout: 15000 })).click();
+  const playing = await waitForPlayback(session, { past: 2 });
+
+  await showControls(session);
+  await (await session.findElement('button[aria-label="Картинка в картинке"]')).click();
+  // The compositor places the window and decides about keeping it above; the size is ours.
+  await waitUntil(async () => isSize(await pageSize(session), 480, 270), { message: 'the mini player at 480 × 270' });
+  assert.equal(await windowIs(session, 'mini_player'), true);
+  const mini = await waitForPlayback(session, { past: playing.time + 2 });
+
+  await showControls(session);
+  await (await session.findElement('.mini_player_expand')).click();
+  await waitUntil(async () => isSize(await pageSize(session), 1024, 650), { message: 'the full window again' });
+  assert.equal(await windowIs(session, 'mini_player'), false);
+  await waitForPlayback(session, { past: mini.time + 1 });
 });

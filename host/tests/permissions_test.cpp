@@ -12,7 +12,7 @@ const PermissionSet& standard() {
 }
 
 TEST(PermissionSet, GrantsExactlyTheListedCommands) {
-  EXPECT_EQ(standard().size(), 102u);
+  EXPECT_EQ(standard().size(), 104u);
   struct Case {
     const char* command;
     bool granted;
@@ -25,6 +25,8 @@ TEST(PermissionSet, GrantsExactlyTheListedCommands) {
       {"plugin:window|start_dragging", true},
       {"plugin:window|set_fullscreen", true},
       {"plugin:window|close", true},
+      {"plugin:window|set_mini_player", true},
+      {"plugin:window|is_mini_player", true},
       {"plugin:websocket|send", true},
       {"plugin:updater|download_and_install", true},
       {"plugin:resources|close", true},

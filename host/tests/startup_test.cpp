@@ -26,7 +26,7 @@ TEST(Startup, ConfigurationIsBuiltOnItsOwnThread) {
   });
   ASSERT_NE(context, nullptr);
   EXPECT_NE(builder, caller);
-  EXPECT_EQ(context->permissions.size(), 102u);
+  EXPECT_EQ(context->permissions.size(), 104u);
   EXPECT_NE(context->assets.find("/index.html"), nullptr);
 }
 

@@ -11,6 +11,7 @@ using velmora::testing::call;
 struct FakeWindow : platform::WindowControls {
   std::vector<std::string> ops;
   bool maximized = false;
+  bool mini = false;
   void minimize() override { ops.push_back("minimize"); }
   void toggle_maximize() override {
     maximized = !maximized;
@@ -23,11 +24,17 @@ struct FakeWindow : platform::WindowControls {
   void close() override { ops.push_back("close"); }
   void set_fullscreen(bool on) override { ops.push_back(on ? "fullscreen on" : "fullscreen off"); }
   void start_dragging() override { ops.push_back("start_dragging"); }
+  bool set_mini_player(bool on) override {
+    ops.push_back(on ? "mini on" : "mini off");
+    mini = on;
+    return mini;
+  }
   bool is_maximized() const override { return maximized; }
   bool is_minimized() const override { return false; }
   bool is_fullscreen() const override { return false; }
   bool is_focused() const override { return true; }
   bool is_visible() const override { return true; }
+  bool is_mini_player() const override { return mini; }
   std::string title() const override { return "velmora"; }
   double scale_factor() const override { return 1; }
   platform::Size inner_size() const override { return {1024, 650}; }
@@ -50,6 +57,26 @@ TEST(WindowService, OperationsReachTheNamedWindow) {
                                                   "start_dragging", "toggle_maximize", "fullscreen on"}));
   EXPECT_EQ(call(service.commands["inner_size"], main).value(), (bridge::json{{"width", 1024}, {"height", 650}}));
   EXPECT_EQ(call(service.commands["is_decorated"], main).value(), false);
+}
+
+// The mini player's command answers the state the window is in afterwards, which the page follows.
+TEST(WindowService, MiniPlayerAnswersTheNewState) {
+  FakeWindow window;
+  auto service = window_service("main", [&](std::string_view label) { return label == "main" ? &window : nullptr; });
+  const bridge::json main = {{"label", "main"}};
+  EXPECT_EQ(call(service.commands["is_mini_player"], main).value(), false);
+  EXPECT_EQ(call(service.commands["set_mini_player"], {{"label", "main"}, {"on", true}}).value(), true);
+  EXPECT_EQ(call(service.commands["is_mini_player"], main).value(), true);
+  EXPECT_EQ(call(service.commands["set_mini_player"], {{"label", "main"}, {"on", false}}).value(), false);
+  EXPECT_EQ(window.ops, (std::vector<std::string>{"mini on", "mini off"}));
+
+  EXPECT_EQ(call(service.commands["set_mini_player"], {{"label", "main"}}).error(),
+            "invalid args `on` for command `set_mini_player`: command set_mini_player missing required key on");
+  EXPECT_EQ(call(service.commands["set_mini_player"], {{"label", "main"}, {"on", "yes"}}).error(),
+            "invalid args `on` for command `set_mini_player`: invalid type: string \"yes\", expected a boolean");
+  EXPECT_EQ(call(service.commands["set_mini_player"], {{"label", "other"}, {"on", true}}).error(),
+            "window not found: other");
+  EXPECT_EQ(window.ops.size(), 2u) << "a refused call reaches no window";
 }
 
 TEST(WindowService, BadLabelsAndValuesAreRefused) {

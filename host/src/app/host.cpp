@@ -40,6 +40,8 @@ namespace {
 
 // The event that hands the page the desktop's media control requests.
 constexpr std::string_view kMediaControlsEvent = "media-controls://request";
+// The event that tells the page the mini player went on (true) or off (false).
+constexpr std::string_view kMiniPlayerEvent = "window://mini-player";
 
 bool env_flag(const char* name) {
   const char* value = std::getenv(name);
@@ -197,6 +199,7 @@ class Host {
     config.page_failed_text =
         "Страница приложения несколько раз подряд завершилась с ошибкой. Закройте приложение и запустите его снова.";
     config.close_text = "Закрыть";
+    config.on_mini_player_changed = [this](bool on) { events_.emit(kMiniPlayerEvent, on); };
     window_ = platform::create_main_window(std::move(config));
     page_.attach(window_.get());
   }

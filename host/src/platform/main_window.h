@@ -55,6 +55,9 @@ struct MainWindowConfig {
   std::function<bool()> may_reload;
   std::string page_failed_text;
   std::string close_text;
+  // The mini player went on or off, whether the page asked or the window decided (full
+  // screen, maximising, being brought forward, a new page).
+  std::function<void(bool on)> on_mini_player_changed;
 };
 
 class MainWindow : public bridge::PageSink, public WindowControls {
@@ -63,7 +66,8 @@ class MainWindow : public bridge::PageSink, public WindowControls {
   virtual void load(std::string_view url) = 0;
   // Replaces a replaceable startup script; pages loaded from now on get the new source.
   virtual void replace_startup_script(std::string_view id, const std::string& source) = 0;
-  // Brings the window forward (shown, on the current desktop, focused).
+  // Brings the window forward (shown, on the current desktop, focused), out of the mini
+  // player if it was in it.
   virtual void present() = 0;
 };
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../test/fakeBridge.js';
 import { getVersion } from './app.js';
 import { invoke } from './invoke.js';
-import { close, minimize, setFullscreen, toggleMaximize, unmaximize } from './window.js';
+import { close, minimize, setFullscreen, setMiniPlayer, toggleMaximize, unmaximize } from './window.js';
 
 describe('window and app commands', () => {
   it.each([
@@ -12,6 +12,8 @@ describe('window and app commands', () => {
     ['close', close, 'plugin:window|close', { label: 'main' }],
     ['setFullscreen(true)', () => setFullscreen(true), 'plugin:window|set_fullscreen', { label: 'main', value: true }],
     ['setFullscreen(false)', () => setFullscreen(false), 'plugin:window|set_fullscreen', { label: 'main', value: false }],
+    ['setMiniPlayer(true)', () => setMiniPlayer(true), 'plugin:window|set_mini_player', { label: 'main', on: true }],
+    ['setMiniPlayer(false)', () => setMiniPlayer(false), 'plugin:window|set_mini_player', { label: 'main', on: false }],
     ['getVersion', getVersion, 'plugin:app|version', {}],
   ])('%s calls %s', async (_, call, cmd, args) => {
     const host = installFakeBridge();
@@ -24,9 +26,10 @@ describe('window and app commands', () => {
     await expect(getVersion()).resolves.toBe('0.5.3');
   });
 
-  it('setFullscreen refuses a value that is not true or false', async () => {
+  it('setFullscreen and setMiniPlayer refuse a value that is not true or false', async () => {
     const host = installFakeBridge();
     await expect(setFullscreen('yes')).rejects.toThrow(TypeError);
+    await expect(setMiniPlayer(1)).rejects.toThrow(TypeError);
     expect(host.sent).toEqual([]);
   });
 });

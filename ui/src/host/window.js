@@ -1,4 +1,5 @@
 import { invoke } from './invoke.js';
+import { listen } from './events.js';
 
 // The UI lives in the host's only window.
 const label = 'main';
@@ -15,3 +16,17 @@ export function setFullscreen(value) {
   }
   return invoke('plugin:window|set_fullscreen', { label, value });
 }
+
+/** The event that tells the page the mini player went on (true) or off (false), whoever asked. */
+export const MINI_PLAYER_EVENT = 'window://mini-player';
+
+/** Turns the window's mini player on or off; resolves with whether it is on now. */
+export function setMiniPlayer(on) {
+  if (typeof on !== 'boolean') {
+    return Promise.reject(new TypeError('setMiniPlayer needs true or false'));
+  }
+  return invoke('plugin:window|set_mini_player', { label, on });
+}
+
+/** Hands every change of the mini player to `onChange(on)`. Resolves to a function that stops listening. */
+export const listenToMiniPlayer = (onChange) => listen(MINI_PLAYER_EVENT, (event) => onChange(event.payload === true));

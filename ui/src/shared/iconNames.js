@@ -21,6 +21,7 @@ export const ICON_NAMES = [
   'minimize',
   'more_horiz',
   'no_sound',
+  'open_in_full',
   'pause',
   'picture_in_picture',
   'play_arrow',

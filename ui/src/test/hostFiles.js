@@ -13,6 +13,7 @@ export function installHostFiles(initial = {}, { fail = {} } = {}) {
         if (!files.has(args.filename)) throw 'Файл не найден';
         return files.get(args.filename);
       }
+      if (cmd === 'plugin:window|set_mini_player') return args.on;
       if (cmd === 'write_json') {
         files.set(args.filename, args.data);
         return null;

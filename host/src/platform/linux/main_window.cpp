@@ -22,6 +22,7 @@
 #include "platform/linux/js_values.h"
 #include "platform/linux/navigation_guard.h"
 #include "platform/linux/window_frame.h"
+#include "window/mini_player.h"
 
 namespace velmora::platform {
 
@@ -138,6 +139,7 @@ class GtkMainWindow final : public MainWindow {
     gtk_stack_add_named(GTK_STACK(content_stack_), GTK_WIDGET(view_), "page");
     gtk_container_add(GTK_CONTAINER(window_), content_stack_);  // the window owns the stack, the stack the view
     g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkMainWindow::on_state_changed), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkMainWindow::on_configured), this);
     frame_.emplace(window);
     destroy_handler_ = g_signal_connect(window_, "destroy", G_CALLBACK(&GtkMainWindow::on_destroy), this);
     gtk_widget_show_all(window_);
@@ -161,6 +163,7 @@ class GtkMainWindow final : public MainWindow {
   }
 
   void present() override {
+    leave_mini_player();
     if (window_) gtk_window_present(GTK_WINDOW(window_));
   }
 
@@ -178,13 +181,23 @@ class GtkMainWindow final : public MainWindow {
   }
 
   void minimize() override { gtk_window_iconify(GTK_WINDOW(window_)); }
-  void toggle_maximize() override { is_maximized() ? unmaximize() : gtk_window_maximize(GTK_WINDOW(window_)); }
+  // A mini window maximised goes back to the window it was (a double press on its picture).
+  void toggle_maximize() override {
+    if (leave_mini_player()) return;
+    is_maximized() ? unmaximize() : gtk_window_maximize(GTK_WINDOW(window_));
+  }
   void unmaximize() override { gtk_window_unmaximize(GTK_WINDOW(window_)); }
   void close() override {
     if (window_) gtk_window_close(GTK_WINDOW(window_));
   }
   void set_fullscreen(bool on) override {
+    if (on) leave_mini_player();
     on ? gtk_window_fullscreen(GTK_WINDOW(window_)) : gtk_window_unfullscreen(GTK_WINDOW(window_));
+  }
+
+  bool set_mini_player(bool on) override {
+    on ? enter_mini_player() : static_cast<void>(leave_mini_player());
+    return mini_player_.on();
   }
 
   void start_dragging() override {
@@ -196,6 +209,7 @@ class GtkMainWindow final : public MainWindow {
   bool is_fullscreen() const override { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
   bool is_focused() const override { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
   bool is_visible() const override { return window_ && gtk_widget_get_visible(window_); }
+  bool is_mini_player() const override { return mini_player_.on(); }
   std::string title() const override {
     const char* title = window_ ? gtk_window_get_title(GTK_WINDOW(window_)) : nullptr;
     return title ? title : "";
@@ -213,6 +227,62 @@ class GtkMainWindow final : public MainWindow {
 
  private:
   std::string own_origin() const { return config_.scheme + "://localhost"; }
+
+  // The mini player: the window made small and kept above the others in the corner of its
+  // monitor, with the page's minimum size lifted. Wayland compositors place windows and
+  // decide about keeping them above by themselves; the size still follows.
+  void enter_mini_player() {
+    if (!window_ || mini_player_.on()) return;
+    GtkWindow* window = GTK_WINDOW(window_);
+    const window::Placement current{normal_rect(), is_maximized()};
+    GdkWindow* surface = gtk_widget_get_window(window_);
+    const auto rect = mini_player_.enter(
+        current, work_area(gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface)));
+    if (is_fullscreen()) gtk_window_unfullscreen(window);
+    if (is_maximized()) gtk_window_unmaximize(window);
+    gtk_widget_set_size_request(GTK_WIDGET(view_), window::MiniPlayerSize{}.min_width,
+                                window::MiniPlayerSize{}.min_width * 9 / 16);
+    gtk_window_set_keep_above(window, TRUE);
+    gtk_window_resize(window, rect->width, rect->height);
+    gtk_window_move(window, rect->x, rect->y);
+    if (config_.on_mini_player_changed) config_.on_mini_player_changed(true);
+  }
+
+  // Back to the size, place and maximised state the window had, kept on the monitor where it
+  // was; false when the mini player was not on.
+  bool leave_mini_player() {
+    const auto saved = mini_player_.leave();
+    if (!saved || !window_) return false;
+    GtkWindow* window = GTK_WINDOW(window_);
+    const window::Rect& was = saved->normal;
+    const auto back = window::placement_on(
+        *saved, work_area(gdk_display_get_monitor_at_point(gtk_widget_get_display(window_), was.x + was.width / 2,
+                                                           was.y + was.height / 2)));
+    gtk_window_set_keep_above(window, FALSE);
+    gtk_widget_set_size_request(GTK_WIDGET(view_), config_.width, config_.height);
+    gtk_window_resize(window, back.normal.width, back.normal.height);
+    gtk_window_move(window, back.normal.x, back.normal.y);
+    if (back.maximized) gtk_window_maximize(window);
+    if (config_.on_mini_player_changed) config_.on_mini_player_changed(false);
+    return true;
+  }
+
+  static window::Rect work_area(GdkMonitor* monitor) {
+    GdkRectangle area{};
+    if (monitor) gdk_monitor_get_workarea(monitor, &area);
+    return {area.x, area.y, area.width, area.height};
+  }
+
+  window::Rect current_rect() const {
+    window::Rect rect;
+    gtk_window_get_position(GTK_WINDOW(window_), &rect.x, &rect.y);
+    gtk_window_get_size(GTK_WINDOW(window_), &rect.width, &rect.height);
+    return rect;
+  }
+
+  // The window's rectangle when it is neither maximised nor in full screen; otherwise the last
+  // one it had so.
+  window::Rect normal_rect() const { return is_maximized() || is_fullscreen() ? last_normal_ : current_rect(); }
 
   // Runs the call in the page's own script world. Calls run in the order made. Only our own
   // pages receive host messages. `done`, when given, runs on the main thread once the page
@@ -353,7 +423,10 @@ class GtkMainWindow final : public MainWindow {
   // A committed load means a new document in the main frame: the page before it is gone.
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
-    if (event == WEBKIT_LOAD_COMMITTED && self->config_.on_page_gone) self->config_.on_page_gone();
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    // The page that asked for the mini player is gone; the next one starts in the full window.
+    self->leave_mini_player();
+    if (self->config_.on_page_gone) self->config_.on_page_gone();
   }
 
   // The page's process ended without our asking: the page is loaded again (its session comes
@@ -389,6 +462,15 @@ class GtkMainWindow final : public MainWindow {
     gtk_stack_add_named(GTK_STACK(content_stack_), box, "failed");
     gtk_stack_set_visible_child_name(GTK_STACK(content_stack_), "failed");
     gtk_widget_grab_focus(close_button);
+  }
+
+  // Remembers the normal rectangle, the one a maximised window comes back to.
+  static gboolean on_configured(GtkWidget*, GdkEventConfigure*, gpointer self_ptr) {
+    auto* self = static_cast<GtkMainWindow*>(self_ptr);
+    if (!self->mini_player_.on() && !self->is_maximized() && !self->is_fullscreen()) {
+      self->last_normal_ = self->current_rect();
+    }
+    return FALSE;
   }
 
   static gboolean on_state_changed(GtkWidget*, GdkEventWindowState* event, gpointer self_ptr) {
@@ -432,6 +514,8 @@ class GtkMainWindow final : public MainWindow {
   std::optional<WindowFrame> frame_;
   gulong destroy_handler_ = 0;
   GdkWindowState state_{};
+  window::MiniPlayer mini_player_;
+  window::Rect last_normal_;
   // What pending command answers reach this window through; they outlive it harmlessly.
   std::shared_ptr<bridge::PageSink* const> answers_to_ = std::make_shared<bridge::PageSink* const>(this);
 };

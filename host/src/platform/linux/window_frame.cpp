@@ -90,6 +90,9 @@ bool WindowFrame::on_press(GdkEvent* event, ResizeEdge edge) {
     }
     return true;
   }
+  // A press the page has starts afresh: the release of a resize the window system carried
+  // to its end never came here, and must not cost this press its own.
+  swallowing_ = false;
   if (press.type == GDK_BUTTON_PRESS && press.button == GDK_BUTTON_PRIMARY) {
     last_press_ = Press{press.button, press.x_root, press.y_root, press.time};
   }

@@ -57,12 +57,19 @@ bridge::Service window_service(std::string own_label, Finder find) {
                         (*found)->set_fullscreen(value);
                         return ok();
                       });
+  bridge::add_command(service.commands, "set_mini_player", {"label", "on"},
+                      [window](const std::optional<std::string>& label, bool on) -> Result<bool> {
+                        auto found = window(label);
+                        if (!found) return found.failure();
+                        return (*found)->set_mini_player(on);
+                      });
 
   add("is_maximized", [](WindowControls& w) { return w.is_maximized(); });
   add("is_minimized", [](WindowControls& w) { return w.is_minimized(); });
   add("is_fullscreen", [](WindowControls& w) { return w.is_fullscreen(); });
   add("is_focused", [](WindowControls& w) { return w.is_focused(); });
   add("is_visible", [](WindowControls& w) { return w.is_visible(); });
+  add("is_mini_player", [](WindowControls& w) { return w.is_mini_player(); });
   add("title", [](WindowControls& w) { return w.title(); });
   add("scale_factor", [](WindowControls& w) { return w.scale_factor(); });
   add("inner_size", [](WindowControls& w) { return size_json(w.inner_size()); });

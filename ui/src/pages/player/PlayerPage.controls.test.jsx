@@ -191,9 +191,9 @@ describe('PlayerPage speed and picture-in-picture', () => {
     expect(video.defaultPlaybackRate).toBe(1.5);
   });
 
-  it('offers no picture-in-picture button where the engine has none', async () => {
+  it('offers the picture-in-picture button also where the engine has none (the mini player stands in)', async () => {
     await playerAt(100);
-    expect(screen.queryByText('picture_in_picture')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Картинка в картинке' })).toBeInTheDocument();
     expect(screen.getByText('fullscreen')).toBeInTheDocument();
   });
 });

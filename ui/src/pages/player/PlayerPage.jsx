@@ -7,6 +7,8 @@ import { Footer } from '../../player/controls/Footer.jsx';
 import { useFullScreen } from '../../player/controls/fullScreen.js';
 import { togglePictureInPicture } from '../../player/controls/pictureInPicture.js';
 import { LivePlayArea, WaitingLoader } from '../../player/controls/liveControls.jsx';
+import { useMiniPlayer } from '../../player/controls/miniPlayer.js';
+import { MiniPlayerOverlay } from '../../player/controls/MiniPlayerOverlay.jsx';
 import { useStreamLoader } from '../../player/engine/useStreamLoader.js';
 import { usePlayerKeys } from '../../player/keyboard/playerKeys.js';
 import { useMediaSession } from '../../player/mediaSession/useMediaSession.js';
@@ -99,12 +101,13 @@ function PlayerView({ store, wsRef }) {
   const toggleMenu = useCallback((panel) => setSettingsMenuState((open) => (open ? '' : panel)), []);
   const skips = usePlayerState(currentSkips);
   const timelineLabel = useCallback((seconds) => skipHoverText(seconds, skips), [skips]);
-  const pictureInPicture = useCallback(() => togglePictureInPicture(videoRef.current), []);
+  const miniPlayer = useMiniPlayer({ videoRef, hasNext: Boolean(nextEpisode), fullScreen: { fullscreenRef, toggle: toggleFullScreen }, pause });
+  const pictureInPicture = useCallback(() => togglePictureInPicture(videoRef.current, miniPlayer.toggle), [miniPlayer.toggle]);
   const extras = useMemo(() => <ManualSkipButton seek={seek} />, [seek]);
   const marks = useMemo(() => <LiveSkipHighlights />, []);
 
   return (
-    <div className="video_container page-player" onMouseMove={show} onFocus={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
+    <div className={`video_container page-player${miniPlayer.mini ? ' mini_player' : ''}`} onMouseMove={show} onFocus={show} style={uiOpacity <= 0 ? { cursor: 'none' } : undefined}>
       <video className="video_container_video" ref={videoRef} autoPlay />
       <div className="video_container_loader_space">
         <WaitingLoader />
@@ -134,6 +137,7 @@ function PlayerView({ store, wsRef }) {
         />
       </div>
       <NextEpisodeCard videoRef={videoRef} />
+      {miniPlayer.mini && <MiniPlayerOverlay togglePlay={playOrPause} expand={miniPlayer.expand} close={miniPlayer.close} />}
     </div>
   );
 }

@@ -6,7 +6,6 @@ import { selectCurrentAnime, selectCurrentEpisode } from '../../store/selectors.
 import { BottomRowControl } from './BottomRowControl.jsx';
 import { Icon } from './Icon.jsx';
 import { NextEpisodeControl } from './NextEpisodeControl.jsx';
-import { pictureInPictureOffered } from './pictureInPicture.js';
 import { LiveTimeDisplay, LiveTimeline, LiveVolumeControl } from './liveControls.jsx';
 
 /** The settings button's badge for the current quality. */
@@ -58,11 +57,9 @@ export function Footer({ setVolume, seek, toggleMenu, toggleFullScreen, togglePi
                 </span>
               )}
             </button>
-            {pictureInPictureOffered() && (
-              <button type="button" className="f_ui_btn" aria-label="Картинка в картинке" onClick={togglePictureInPicture}>
-                <Icon name="picture_in_picture" />
-              </button>
-            )}
+            <button type="button" className="f_ui_btn no350" aria-label="Картинка в картинке" onClick={togglePictureInPicture}>
+              <Icon name="picture_in_picture" />
+            </button>
             <button type="button" className="f_ui_btn" aria-label="Полный экран" onClick={toggleFullScreen}>
               <Icon name="fullscreen" />
             </button>

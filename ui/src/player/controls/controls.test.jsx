@@ -173,11 +173,14 @@ describe('toggleFullScreen', () => {
 });
 
 describe('picture-in-picture', () => {
-  it('is not offered where the document has no picture-in-picture, and then does nothing', async () => {
+  it('where the document has no picture-in-picture, the stand-in takes its place', async () => {
     const video = document.createElement('video');
+    const standIn = vi.fn(async () => {});
     expect(pictureInPictureOffered()).toBe(false);
+    await togglePictureInPicture(video, standIn);
+    await togglePictureInPicture(null, standIn);
+    expect(standIn).toHaveBeenCalledTimes(2);
     await expect(togglePictureInPicture(video)).resolves.toBeUndefined();
-    await expect(togglePictureInPicture(null)).resolves.toBeUndefined();
     expect(console.error).not.toHaveBeenCalled();
   });
 
@@ -188,12 +191,14 @@ describe('picture-in-picture', () => {
     video.requestPictureInPicture = vi.fn(async () => {});
     expect(pictureInPictureOffered()).toBe(true);
 
-    await togglePictureInPicture(video);
+    const standIn = vi.fn();
+    await togglePictureInPicture(video, standIn);
     expect(video.requestPictureInPicture).toHaveBeenCalledTimes(1);
     lend(document, 'pictureInPictureElement', video);
-    await togglePictureInPicture(video);
+    await togglePictureInPicture(video, standIn);
     expect(exit).toHaveBeenCalledTimes(1);
     expect(video.requestPictureInPicture).toHaveBeenCalledTimes(1);
+    expect(standIn).not.toHaveBeenCalled();
   });
 
   it('a refusal is logged, never thrown', async () => {
