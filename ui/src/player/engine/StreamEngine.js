@@ -106,14 +106,14 @@ export class StreamEngine {
     this.clearStartListener();
     this.detachEngine(); // also stops the engine's timers
     this.watchdog.stop();
-    this.video.pause();
-    if (this.video.hasAttribute('src')) {
-      this.video.removeAttribute('src');
-      this.video.load();
-    }
+    this.emptyElement();
   }
 
-  /** Releases the engine, its listeners and its timers; the object is done. */
+  /**
+   * Releases the engine (its worker, media source and buffers), its listeners and its
+   * timers, and empties the element, so that the engine's media pipeline goes with the
+   * visit rather than with the element's collection; the object is done.
+   */
   destroy() {
     this.destroyed = true;
     window.removeEventListener('online', this.onOnline);
@@ -122,6 +122,16 @@ export class StreamEngine {
     this.clearStartListener();
     this.dropEngine();
     this.watchdog.stop();
+    this.emptyElement();
+  }
+
+  // Without a source and loaded again, the element lets go of its media and pipeline.
+  emptyElement() {
+    this.video.pause();
+    if (this.video.hasAttribute('src')) {
+      this.video.removeAttribute('src');
+      this.video.load();
+    }
   }
 
   /** Makes a load still waiting for hls.js give way; the stream playing now goes on. */

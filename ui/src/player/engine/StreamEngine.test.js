@@ -14,6 +14,12 @@ function setUp({ loadHls = async () => FakeHls } = {}) {
   return { video, events, engine };
 }
 
+/** The element starts playing, as it says with its event. */
+function plays(video) {
+  Object.defineProperty(video, 'paused', { value: false, configurable: true });
+  video.dispatchEvent(new Event('play'));
+}
+
 beforeEach(() => {
   FakeHls.reset();
   stubMediaElement();
@@ -285,6 +291,34 @@ describe('StreamEngine events', () => {
   });
 });
 
+describe('StreamEngine leaving the page', () => {
+  // Leaving the player must not leave its media behind: the element would keep its pipeline
+  // and buffers until it is collected, whenever that is.
+  it.each([
+    ['a playlist the engine plays', HLS_URL],
+    ['a file the element plays', 'https://cdn.example/ep.mp4'],
+  ])('destroy with %s releases the engine, empties the element and leaves no listener or timer', async (_, url) => {
+    const { engine, video, events } = setUp();
+    const windowListeners = vi.spyOn(window, 'removeEventListener');
+    vi.useFakeTimers();
+    await engine.load(url, { startAt: 30 });
+
+    engine.destroy();
+    FakeHls.instances.forEach((hls) => expect(hls.destroy).toHaveBeenCalledTimes(1));
+    expect(video.hasAttribute('src')).toBe(false);
+    expect(video.pause).toHaveBeenCalled();
+    if (url.endsWith('mp4')) expect(video.load).toHaveBeenCalled();
+    expect(windowListeners.mock.calls.map(([type]) => type)).toContain('online');
+    expect(vi.getTimerCount()).toBe(0);
+
+    // What the element still reports reaches nothing of the visit.
+    video.dispatchEvent(new Event('loadedmetadata'));
+    video.dispatchEvent(new Event('error'));
+    expect(video.currentTime).toBe(0);
+    expect(events.failed).not.toHaveBeenCalled();
+  });
+});
+
 describe('StreamEngine recovery after a network failure', () => {
   const fatalNetwork = (details = ErrorDetails.FRAG_LOAD_ERROR) => ({ type: ErrorTypes.NETWORK_ERROR, details, fatal: true });
 
@@ -295,6 +329,7 @@ describe('StreamEngine recovery after a network failure', () => {
     hls.levels = [{ url: HLS_URL }]; // the playlist came
     setup.video.currentTime = at;
     vi.useFakeTimers();
+    plays(setup.video);
     return { ...setup, hls };
   }
 
@@ -402,7 +437,7 @@ describe('StreamEngine stall watch', () => {
     const { engine, events, video } = setUp();
     vi.useFakeTimers();
     await engine.load(HLS_URL);
-    Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    plays(video);
     video.currentTime = 40;
     vi.advanceTimersByTime(2000);
     expect(events.waiting.mock.calls).toEqual([[true]]);
@@ -425,7 +460,7 @@ describe('StreamEngine stall that nudges do not end', () => {
     vi.useFakeTimers();
     await engine.load(HLS_URL);
     const [hls] = FakeHls.instances;
-    Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    plays(video);
     Object.defineProperty(video, 'buffered', { value: { length: 1, start: () => 0, end: () => 60 }, configurable: true });
     // The element stands still: every nudge is taken back, as a pipeline that never plays does.
     let standing = 40;
