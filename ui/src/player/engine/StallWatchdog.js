@@ -9,7 +9,7 @@ export const NUDGES_PER_POSITION = 3;
 const PLAYABLE_AHEAD_SECONDS = 0.5;
 
 /** The end of the buffered range that holds `time`, or `time` when none does. */
-function bufferedEnd(video, time) {
+export function bufferedEnd(video, time) {
   const { buffered } = video;
   for (let i = 0; i < buffered.length; i += 1) {
     if (buffered.start(i) <= time && time < buffered.end(i)) return buffered.end(i);

@@ -319,6 +319,74 @@ describe('StreamEngine leaving the page', () => {
   });
 });
 
+describe('StreamEngine rest while paused', () => {
+  /** An element at `time` with data up to `end`, paused unless said otherwise. */
+  async function pausedAt({ time = 100, end, duration = 1420, paused = true } = {}) {
+    const setup = setUp();
+    await setup.engine.load(HLS_URL);
+    const { video } = setup;
+    video.currentTime = time;
+    Object.defineProperty(video, 'duration', { value: duration, configurable: true });
+    Object.defineProperty(video, 'paused', { value: paused, configurable: true });
+    setup.buffer = (upTo) =>
+      Object.defineProperty(video, 'buffered', { value: { length: 1, start: () => 0, end: () => upTo }, configurable: true });
+    setup.buffer(end);
+    return { ...setup, hls: FakeHls.instances[0] };
+  }
+
+  it.each([
+    ['30 s ahead', { end: 130 }, true],
+    ['up to the end of the episode', { time: 1400, end: 1420 }, true],
+    ['10 s ahead', { end: 110 }, false],
+    ['30 s ahead, but playing', { end: 130, paused: false }, false],
+  ])('buffered %s: the engine rests from the pause or the last fragment on: %s', async (_, at, rests) => {
+    const { engine, video, hls } = await pausedAt(at);
+    video.dispatchEvent(new Event('pause'));
+    hls.emit(Events.FRAG_BUFFERED, {});
+    expect(hls.stopLoad).toHaveBeenCalledTimes(rests ? 1 : 0);
+    expect(engine.resting).toBe(rests);
+  });
+
+  it('a pause before the buffer is full rests once the fragment that fills it is in', async () => {
+    const { video, hls, buffer } = await pausedAt({ end: 110 });
+    video.dispatchEvent(new Event('pause'));
+    expect(hls.stopLoad).not.toHaveBeenCalled();
+    buffer(131);
+    hls.emit(Events.FRAG_BUFFERED, {});
+    hls.emit(Events.FRAG_BUFFERED, {});
+    expect(hls.stopLoad).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ['plays again', 'play', 100, 100],
+    ['is sent elsewhere', 'seeking', 700, 700],
+  ])('a resting engine loads again from the position when the element %s', async (_, event, target, from) => {
+    const { engine, video, hls } = await pausedAt({ end: 130 });
+    video.dispatchEvent(new Event('pause'));
+    video.currentTime = target;
+    video.dispatchEvent(new Event(event));
+    expect(hls.startLoad.mock.calls).toEqual([[from]]);
+    expect(engine.resting).toBe(false);
+    video.dispatchEvent(new Event(event));
+    expect(hls.startLoad, 'once').toHaveBeenCalledTimes(1);
+  });
+
+  it('a new stream or leaving the page ends the rest without loading the old stream again', async () => {
+    const { engine, video, hls } = await pausedAt({ end: 130 });
+    video.dispatchEvent(new Event('pause'));
+    await engine.load('https://cdn.example/ep2/master.m3u8');
+    expect(engine.resting).toBe(false);
+    video.dispatchEvent(new Event('play'));
+    expect(hls.startLoad).not.toHaveBeenCalled();
+
+    video.dispatchEvent(new Event('pause'));
+    expect(engine.resting).toBe(true);
+    engine.destroy();
+    video.dispatchEvent(new Event('play'));
+    expect(hls.startLoad).not.toHaveBeenCalled();
+  });
+});
+
 describe('StreamEngine recovery after a network failure', () => {
   const fatalNetwork = (details = ErrorDetails.FRAG_LOAD_ERROR) => ({ type: ErrorTypes.NETWORK_ERROR, details, fatal: true });
 
