@@ -2,10 +2,11 @@
 // of episodes and an app left open all day cost.
 //   1. N cycles as a viewer watches: home → title 1 → episode 1 plays → the next-episode
 //      control → episode 2 plays → home. Memory (PSS), threads and open files of each
-//      process after the home page first, after the first cycle and after the last, each
-//      settled 10 s on the home page.
+//      process after the home page first, after the first cycle, the tenth and the last,
+//      each settled 10 s on the home page.
 //   2. An hour of watching compressed: one episode with many seeks and quality changes,
-//      then home again, measured the same way.
+//      then home again, measured the same way; a seek that does not play again prints what
+//      the element says of itself (time, readyState, buffered ranges).
 //   3. CPU, % of one core, from the processes' own times in /proc: the home page idle (30 s),
 //      an episode paused (30 s), a 720p stream playing (60 s); then, once the app has ended,
 //      bench/bare_player playing the same stream for the same minute, its floor.
@@ -27,6 +28,7 @@ import { mb, processTree } from './memory.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const CYCLES = Number(process.argv[2] ?? 10);
+const TENTH = 10; // the growth goal runs from this cycle to the last
 const SETTLE_MS = 10000;
 const TITLE = 1;
 const TRANSLATION_720 = 'Лис & Ко #2 + друзья'; // title 1, episode 1: one upload, 720p
@@ -125,6 +127,14 @@ async function settledOnHome(session, pid, label) {
   return tree;
 }
 
+// What the element says of itself when a seek did not play again: for whoever looks into it.
+const ELEMENT_STATE = `const v = document.querySelector(".video_container video");
+  const ranges = [];
+  for (let i = 0; i < v.buffered.length; i += 1) ranges.push([v.buffered.start(i).toFixed(2), v.buffered.end(i).toFixed(2)]);
+  const player = window.__velmoraPlayer?.getState();
+  return { currentTime: v.currentTime, readyState: v.readyState, networkState: v.networkState, seeking: v.seeking,
+    paused: v.paused, buffered: ranges, quality: player?.stream?.option?.quality ?? null };`;
+
 /** The compressed hour: seeks spread over the episode, a quality change every few; returns the seeks after which the video did not play again in time. */
 async function compressedHour(session) {
   await playFirstEpisode(session);
@@ -151,7 +161,8 @@ async function compressedHour(session) {
     ).catch(() => false);
     if (!resumed) {
       stuck.push(`seek ${i + 1} to ${target} s`);
-      console.log(`the compressed hour: not playing ${STUCK_MS / 1000} s after seek ${i + 1} to ${target} s`);
+      const seen = await session.executeScript(ELEMENT_STATE);
+      console.log(`the compressed hour: not playing ${STUCK_MS / 1000} s after seek ${i + 1} to ${target} s: ${JSON.stringify(seen)}`);
     }
     await sleep(500);
   }
@@ -198,15 +209,25 @@ async function measure(desktop, service) {
     const first = await settledOnHome(session, pid, 'home page, first time');
 
     let afterOne;
+    let tenth;
     let last;
     for (let n = 1; n <= CYCLES; n += 1) {
       const started = Date.now();
       await cycle(session);
-      if (n === 1 || n === CYCLES) {
+      if (n === 1 || n === TENTH || n === CYCLES) {
         const tree = await settledOnHome(session, pid, `home page after cycle ${n} (${((Date.now() - started) / 1000).toFixed(0)} s a cycle)`);
         if (n === 1) afterOne = tree;
+        if (n === TENTH) tenth = tree;
         last = tree;
       }
+    }
+    if (CYCLES > TENTH) {
+      figure(`memory from cycle ${TENTH} to ${CYCLES} (PSS, all processes)`, {
+        value: `${mb(total(last, 'pss'))} MB after ${CYCLES}`,
+        floor: `${mb(total(tenth, 'pss'))} MB after ${TENTH}`,
+        ratio: total(last, 'pss') / total(tenth, 'pss'),
+        goal: '≤ 1.03',
+      });
     }
     const ratio = (tree) => total(tree, 'pss') / total(first, 'pss');
     figure(`memory back on the home page after ${CYCLES} cycles (PSS, all processes)`, {
