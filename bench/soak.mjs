@@ -12,6 +12,7 @@
 //      bench/bare_player playing the same stream for the same minute, its floor.
 //
 //   node bench/soak.mjs [cycles]   (10 when not given)
+//   node bench/soak.mjs --playing N   (only 3., the app and the floor in turn N times; medians)
 //   (BENCH_BARE_PLAYER: another build's floor program; VELMORA_BIN: another executable)
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
@@ -23,11 +24,13 @@ import { startService } from '../e2e/lib/service.js';
 import { dispatch, openTitleById, signInWithSession } from '../e2e/tests/support/catalogueSession.js';
 import { clickText, pressKey, showControls, waitForPlayback } from '../e2e/tests/support/player.js';
 import { waitUntil } from '../e2e/lib/webdriver.js';
-import { figure } from './figures.mjs';
+import { figure, median } from './figures.mjs';
 import { mb, processTree } from './memory.mjs';
 
 const root = resolve(import.meta.dirname, '..');
-const CYCLES = Number(process.argv[2] ?? 10);
+// `--playing N`: only the playing figure, N rounds.
+const PLAYING_ROUNDS = process.argv[2] === '--playing' ? Number(process.argv[3] ?? 3) : 0;
+const CYCLES = PLAYING_ROUNDS > 0 ? 0 : Number(process.argv[2] ?? 10);
 const TENTH = 10; // the growth goal runs from this cycle to the last
 const SETTLE_MS = 10000;
 const TITLE = 1;
@@ -285,10 +288,44 @@ async function measure(desktop, service) {
   });
 }
 
+/** Only the playing figure, `rounds` times, the app and the floor in turn: each round's and the medians. */
+async function playingRounds(desktop, service, rounds) {
+  const apps = [];
+  const floors = [];
+  for (let round = 1; round <= rounds; round += 1) {
+    const app = await launchApp({ display: desktop.display });
+    let stream;
+    try {
+      const { session } = app;
+      await signInWithSession(session, service, 'mira');
+      await session.waitForElement('.page-index', { timeout: 15000 });
+      await session.executeScript('localStorage.setItem("translation_1", arguments[0]);', [TRANSLATION_720]);
+      const started = await playFirstEpisode(session);
+      if (started.quality !== 720) throw new Error(`the stream plays ${started.quality}p, not 720p`);
+      await sleep(3000);
+      apps.push(await cpuOver(app.pid(), 60));
+      stream = await session.executeScript('return window.__velmoraPlayer.getState().stream.option.src;');
+    } finally {
+      await app.close();
+    }
+    floors.push(await bareCpu(desktop.display, stream, 60));
+    console.log(`round ${round}: app ${apps.at(-1).text}; bare player ${floors.at(-1).text}; ratio ${(apps.at(-1).total / floors.at(-1).total).toFixed(2)}`);
+  }
+  const app = median(apps.map((a) => a.total));
+  const floor = median(floors.map((f) => f.total));
+  figure(`CPU, 720p playing, median of ${rounds} rounds in turn (% of one core, all processes)`, {
+    value: `${app.toFixed(2)} %`,
+    floor: `${floor.toFixed(2)} % bare player, same stream`,
+    ratio: app / floor,
+    goal: '≤ 1.1',
+  });
+}
+
 const desktop = await startDesktop({ windowManager: false });
 const service = await startService();
 try {
-  await measure(desktop, service);
+  if (PLAYING_ROUNDS > 0) await playingRounds(desktop, service, PLAYING_ROUNDS);
+  else await measure(desktop, service);
 } finally {
   await service.stop();
   await desktop.close();
