@@ -2,15 +2,17 @@
 // of episodes and an app left open all day cost.
 //   1. N cycles as a viewer watches: home → title 1 → episode 1 plays → the next-episode
 //      control → episode 2 plays → home. Memory (PSS), threads and open files of each
-//      process after the home page first, after the first cycle and after the last, each
-//      settled 10 s on the home page.
+//      process after the home page first, after the first cycle, the tenth and the last,
+//      each settled 10 s on the home page.
 //   2. An hour of watching compressed: one episode with many seeks and quality changes,
-//      then home again, measured the same way.
+//      then home again, measured the same way; a seek that does not play again prints what
+//      the element says of itself (time, readyState, buffered ranges).
 //   3. CPU, % of one core, from the processes' own times in /proc: the home page idle (30 s),
 //      an episode paused (30 s), a 720p stream playing (60 s); then, once the app has ended,
 //      bench/bare_player playing the same stream for the same minute, its floor.
 //
 //   node bench/soak.mjs [cycles]   (10 when not given)
+//   node bench/soak.mjs --playing N   (only 3., the app and the floor in turn N times; medians)
 //   (BENCH_BARE_PLAYER: another build's floor program; VELMORA_BIN: another executable)
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
@@ -22,11 +24,14 @@ import { startService } from '../e2e/lib/service.js';
 import { dispatch, openTitleById, signInWithSession } from '../e2e/tests/support/catalogueSession.js';
 import { clickText, pressKey, showControls, waitForPlayback } from '../e2e/tests/support/player.js';
 import { waitUntil } from '../e2e/lib/webdriver.js';
-import { figure } from './figures.mjs';
+import { figure, median } from './figures.mjs';
 import { mb, processTree } from './memory.mjs';
 
 const root = resolve(import.meta.dirname, '..');
-const CYCLES = Number(process.argv[2] ?? 10);
+// `--playing N`: only the playing figure, N rounds.
+const PLAYING_ROUNDS = process.argv[2] === '--playing' ? Number(process.argv[3] ?? 3) : 0;
+const CYCLES = PLAYING_ROUNDS > 0 ? 0 : Number(process.argv[2] ?? 10);
+const TENTH = 10; // the growth goal runs from this cycle to the last
 const SETTLE_MS = 10000;
 const TITLE = 1;
 const TRANSLATION_720 = 'Лис & Ко #2 + друзья'; // title 1, episode 1: one upload, 720p
@@ -125,6 +130,14 @@ async function settledOnHome(session, pid, label) {
   return tree;
 }
 
+// What the element says of itself when a seek did not play again: for whoever looks into it.
+const ELEMENT_STATE = `const v = document.querySelector(".video_container video");
+  const ranges = [];
+  for (let i = 0; i < v.buffered.length; i += 1) ranges.push([v.buffered.start(i).toFixed(2), v.buffered.end(i).toFixed(2)]);
+  const player = window.__velmoraPlayer?.getState();
+  return { currentTime: v.currentTime, readyState: v.readyState, networkState: v.networkState, seeking: v.seeking,
+    paused: v.paused, buffered: ranges, quality: player?.stream?.option?.quality ?? null };`;
+
 /** The compressed hour: seeks spread over the episode, a quality change every few; returns the seeks after which the video did not play again in time. */
 async function compressedHour(session) {
   await playFirstEpisode(session);
@@ -151,7 +164,8 @@ async function compressedHour(session) {
     ).catch(() => false);
     if (!resumed) {
       stuck.push(`seek ${i + 1} to ${target} s`);
-      console.log(`the compressed hour: not playing ${STUCK_MS / 1000} s after seek ${i + 1} to ${target} s`);
+      const seen = await session.executeScript(ELEMENT_STATE);
+      console.log(`the compressed hour: not playing ${STUCK_MS / 1000} s after seek ${i + 1} to ${target} s: ${JSON.stringify(seen)}`);
     }
     await sleep(500);
   }
@@ -198,15 +212,25 @@ async function measure(desktop, service) {
     const first = await settledOnHome(session, pid, 'home page, first time');
 
     let afterOne;
+    let tenth;
     let last;
     for (let n = 1; n <= CYCLES; n += 1) {
       const started = Date.now();
       await cycle(session);
-      if (n === 1 || n === CYCLES) {
+      if (n === 1 || n === TENTH || n === CYCLES) {
         const tree = await settledOnHome(session, pid, `home page after cycle ${n} (${((Date.now() - started) / 1000).toFixed(0)} s a cycle)`);
         if (n === 1) afterOne = tree;
+        if (n === TENTH) tenth = tree;
         last = tree;
       }
+    }
+    if (CYCLES > TENTH) {
+      figure(`memory from cycle ${TENTH} to ${CYCLES} (PSS, all processes)`, {
+        value: `${mb(total(last, 'pss'))} MB after ${CYCLES}`,
+        floor: `${mb(total(tenth, 'pss'))} MB after ${TENTH}`,
+        ratio: total(last, 'pss') / total(tenth, 'pss'),
+        goal: '≤ 1.03',
+      });
     }
     const ratio = (tree) => total(tree, 'pss') / total(first, 'pss');
     figure(`memory back on the home page after ${CYCLES} cycles (PSS, all processes)`, {
@@ -264,10 +288,44 @@ async function measure(desktop, service) {
   });
 }
 
+/** Only the playing figure, `rounds` times, the app and the floor in turn: each round's and the medians. */
+async function playingRounds(desktop, service, rounds) {
+  const apps = [];
+  const floors = [];
+  for (let round = 1; round <= rounds; round += 1) {
+    const app = await launchApp({ display: desktop.display });
+    let stream;
+    try {
+      const { session } = app;
+      await signInWithSession(session, service, 'mira');
+      await session.waitForElement('.page-index', { timeout: 15000 });
+      await session.executeScript('localStorage.setItem("translation_1", arguments[0]);', [TRANSLATION_720]);
+      const started = await playFirstEpisode(session);
+      if (started.quality !== 720) throw new Error(`the stream plays ${started.quality}p, not 720p`);
+      await sleep(3000);
+      apps.push(await cpuOver(app.pid(), 60));
+      stream = await session.executeScript('return window.__velmoraPlayer.getState().stream.option.src;');
+    } finally {
+      await app.close();
+    }
+    floors.push(await bareCpu(desktop.display, stream, 60));
+    console.log(`round ${round}: app ${apps.at(-1).text}; bare player ${floors.at(-1).text}; ratio ${(apps.at(-1).total / floors.at(-1).total).toFixed(2)}`);
+  }
+  const app = median(apps.map((a) => a.total));
+  const floor = median(floors.map((f) => f.total));
+  figure(`CPU, 720p playing, median of ${rounds} rounds in turn (% of one core, all processes)`, {
+    value: `${app.toFixed(2)} %`,
+    floor: `${floor.toFixed(2)} % bare player, same stream`,
+    ratio: app / floor,
+    goal: '≤ 1.1',
+  });
+}
+
 const desktop = await startDesktop({ windowManager: false });
 const service = await startService();
 try {
-  await measure(desktop, service);
+  if (PLAYING_ROUNDS > 0) await playingRounds(desktop, service, PLAYING_ROUNDS);
+  else await measure(desktop, service);
 } finally {
   await service.stop();
   await desktop.close();

@@ -15,6 +15,7 @@ export class FakeHls {
     MANIFEST_PARSED: 'hlsManifestParsed',
     FRAG_LOADING: 'hlsFragLoading',
     FRAG_LOADED: 'hlsFragLoaded',
+    FRAG_BUFFERED: 'hlsFragBuffered',
     ERROR: 'hlsError',
   };
 

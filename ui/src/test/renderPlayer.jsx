@@ -23,12 +23,14 @@ export function openPlayer({ common = {}, answers = {}, wsRef } = {}) {
 /** Every URL handed to an engine instance, in order. */
 export const engineUrls = () => FakeHls.instances.flatMap((hls) => hls.loadSource.mock.calls.map(([url]) => url));
 
-/** The element reports its time, as it does while playing: a "timeupdate". */
+/** The element reports its time, as it does while playing: a "timeupdate", after "play" or "pause" when that changed. */
 export function report(video, { currentTime, duration, paused }) {
   act(() => {
+    const changed = video.paused !== paused;
     video.currentTime = currentTime;
     Object.defineProperty(video, 'duration', { value: duration, configurable: true });
     Object.defineProperty(video, 'paused', { value: paused, configurable: true });
+    if (changed) fireEvent(video, new Event(paused ? 'pause' : 'play'));
     fireEvent(video, new Event('timeupdate'));
   });
 }

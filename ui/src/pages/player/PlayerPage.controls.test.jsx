@@ -1,5 +1,6 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { PLAYER_LEFT_EVENT } from '../../host/memory.js';
 import { FakeHls, stubMediaElement } from '../../test/fakeHls.js';
 import { ANIDUB, TITLE_ID, episodes, upload, uploadsUrl } from '../../test/playerFixtures.js';
 import { engineUrls, openPlayer, releaseKey, report } from '../../test/renderPlayer.jsx';
@@ -65,6 +66,7 @@ describe('PlayerPage keys', () => {
   it('space plays while paused and pauses while playing', async () => {
     const { video } = await playerAt(100);
     media.play.mockClear();
+    media.pause.mockClear(); // the engine's own, when the page mounted
     expect(releaseKey(' ')).toBe(true);
     expect(media.play).toHaveBeenCalledTimes(1);
     Object.defineProperty(video, 'paused', { value: false, configurable: true });
@@ -156,6 +158,7 @@ describe('PlayerPage fade of the controls', () => {
     const { container, video } = await playing10();
     after(2_600);
     Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    media.pause.mockClear(); // the engine's own, when the page mounted
     fireEvent.click(container.querySelector('.video_container_play_space3'));
     expect(media.pause).toHaveBeenCalledTimes(1);
     expect(opacity(container)).toBe(10);
@@ -163,7 +166,7 @@ describe('PlayerPage fade of the controls', () => {
 });
 
 describe('PlayerPage leaving', () => {
-  it('destroys the engine and stops every timer of the page', async () => {
+  it('destroys the engine, stops the element and every timer of the page, and tells the page process', async () => {
     vi.useFakeTimers();
     const view = openPlayer(playing());
     await vi.waitFor(() => expect(engineUrls()).toEqual([SRC]));
@@ -174,9 +177,15 @@ describe('PlayerPage leaving', () => {
     // The fade, the alert line's 10 s and the buffer reset are running.
     expect(vi.getTimerCount()).toBeGreaterThanOrEqual(3);
 
+    const left = vi.fn();
+    window.addEventListener(PLAYER_LEFT_EVENT, left);
+    media.pause.mockClear();
     view.unmount();
+    window.removeEventListener(PLAYER_LEFT_EVENT, left);
     expect(hls.destroy).toHaveBeenCalledTimes(1);
     expect(vi.getTimerCount()).toBe(0);
+    expect(media.pause).toHaveBeenCalled();
+    expect(left, 'the page process hears that the player was left').toHaveBeenCalledTimes(1);
     vi.useRealTimers();
   });
 });

@@ -9,7 +9,7 @@ export const NUDGES_PER_POSITION = 3;
 const PLAYABLE_AHEAD_SECONDS = 0.5;
 
 /** The end of the buffered range that holds `time`, or `time` when none does. */
-function bufferedEnd(video, time) {
+export function bufferedEnd(video, time) {
   const { buffered } = video;
   for (let i = 0; i < buffered.length; i += 1) {
     if (buffered.start(i) <= time && time < buffered.end(i)) return buffered.end(i);
@@ -25,6 +25,9 @@ function bufferedEnd(video, time) {
  * buffered, the element has stalled (its media pipeline sometimes never finishes a seek):
  * after a few checks the watchdog moves the time on a little, which sets it going. When a
  * few nudges in a row do not, it reports `stuck()` and watches no more.
+ *
+ * The checks run only while the element plays: its `pause` and `ended` stop them and its
+ * `play` starts them again, so a paused episode wakes nothing.
  */
 export class StallWatchdog {
   constructor(video, { waiting, stuck }) {
@@ -32,19 +35,41 @@ export class StallWatchdog {
     this.onWaiting = waiting;
     this.onStuck = stuck;
     this.timer = null;
+    this.watching = false;
     this.waiting = false;
+    this.onPlay = () => this.resume();
+    this.onHalt = () => this.halt();
   }
 
   /** Watches from now, forgetting what was seen before (a new stream). */
   start() {
     this.stop();
-    this.lastTime = null;
-    this.stillChecks = 0;
+    this.watching = true;
     this.nudges = 0;
-    this.timer = setInterval(() => this.check(), CHECK_EVERY_MS);
+    this.video.addEventListener('play', this.onPlay);
+    this.video.addEventListener('pause', this.onHalt);
+    this.video.addEventListener('ended', this.onHalt);
+    if (!this.video.paused && !this.video.ended) this.resume();
   }
 
   stop() {
+    this.watching = false;
+    this.video.removeEventListener('play', this.onPlay);
+    this.video.removeEventListener('pause', this.onHalt);
+    this.video.removeEventListener('ended', this.onHalt);
+    this.halt();
+  }
+
+  // The element plays (again): the checks start from its time now.
+  resume() {
+    if (!this.watching || this.timer !== null) return;
+    this.lastTime = null;
+    this.stillChecks = 0;
+    this.timer = setInterval(() => this.check(), CHECK_EVERY_MS);
+  }
+
+  // Paused, at its end or no longer watched: nothing to wait for.
+  halt() {
     if (this.timer !== null) clearInterval(this.timer);
     this.timer = null;
     this.setWaiting(false);

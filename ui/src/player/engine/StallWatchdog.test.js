@@ -1,9 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CHECK_EVERY_MS, StallWatchdog } from './StallWatchdog.js';
 
-/** An element as the watchdog reads it: time, paused, ended and buffered ranges. */
+/** An element as the watchdog reads it: time, paused, ended, buffered ranges and its events. */
 function element({ time = 65, paused = false, ended = false, ranges = [[0, 95]] } = {}) {
-  const video = { currentTime: time, paused, ended };
+  const video = Object.assign(new EventTarget(), { currentTime: time, paused, ended });
+  // The element's own changes of state, each with the event it fires.
+  video.set = (state, event) => {
+    Object.assign(video, state);
+    video.dispatchEvent(new Event(event));
+  };
   video.setRanges = (list) => {
     video.buffered = { length: list.length, start: (i) => list[i][0], end: (i) => list[i][1] };
   };
@@ -84,21 +89,23 @@ describe('StallWatchdog', () => {
     expect(video.currentTime).toBeCloseTo(65.1);
   });
 
-  it('pausing ends the wait; stop ends it and every check; start forgets what it saw', () => {
+  it('pausing ends the wait and every check until it plays again; stop ends them; start forgets what it saw', () => {
     const video = element({ time: 65 });
     const { watchdog, waiting } = watch(video);
     checks(2);
-    video.paused = true;
-    checks(1);
+    video.set({ paused: true }, 'pause');
     expect(waiting.mock.calls).toEqual([[true], [false]]);
+    expect(vi.getTimerCount(), 'a paused episode wakes nothing').toBe(0);
 
-    video.paused = false;
+    video.set({ paused: false }, 'play');
     checks(2);
     watchdog.stop();
     expect(waiting.mock.calls).toEqual([[true], [false], [true], [false]]);
     expect(vi.getTimerCount()).toBe(0);
+    video.set({ paused: false }, 'play'); // no longer watched: nothing starts
     checks(10);
     expect(video.currentTime).toBe(65);
+    expect(vi.getTimerCount()).toBe(0);
 
     // Two still checks before the restart do not count towards a nudge after it.
     watchdog.start();
@@ -108,5 +115,25 @@ describe('StallWatchdog', () => {
     expect(video.currentTime).toBeCloseTo(65.1);
     watchdog.start();
     expect(vi.getTimerCount()).toBe(1);
+  });
+
+  it.each([
+    ['paused', { paused: true }, 'play', { paused: false }],
+    ['at its end', { ended: true }, 'play', { ended: false }],
+  ])('a stream started while %s is checked only once it plays, and stalls are found then', (_, before, event, after) => {
+    const video = element({ time: 65, ...before });
+    const { waiting } = watch(video);
+    expect(vi.getTimerCount()).toBe(0);
+    checks(10);
+    expect(waiting).not.toHaveBeenCalled();
+
+    video.set(after, event);
+    expect(vi.getTimerCount()).toBe(1);
+    checks(4);
+    expect(waiting.mock.calls).toEqual([[true]]);
+    expect(video.currentTime).toBeCloseTo(65.1);
+    video.set({ ended: true }, 'ended');
+    expect(vi.getTimerCount()).toBe(0);
+    expect(waiting.mock.calls).toEqual([[true], [false]]);
   });
 });

@@ -2,7 +2,7 @@ import { MESSAGES } from '../alerts/messages.js';
 import { HLS_CONFIG } from './hlsConfig.js';
 import { RetryTimer } from './retryTimer.js';
 import { FAILURE, isRefusal } from './failures.js';
-import { StallWatchdog } from './StallWatchdog.js';
+import { StallWatchdog, bufferedEnd } from './StallWatchdog.js';
 
 // hls.js comes in a chunk of its own, fetched with the first stream.
 const importHls = () => import('hls.js').then((module) => module.default);
@@ -12,6 +12,14 @@ const BUFFER_RESET_MS = 500;
 /** Fatal media errors of one stream that are recovered; the next one gives the stream up. */
 const MEDIA_RECOVERIES = 2;
 const MEDIA_ERR_DECODE = 3; // MediaError's code for media the element cannot decode
+/**
+ * Buffered this far ahead, a paused stream has (about) all the engine would load: it rests.
+ * The element's ranges, where audio and video overlap, end a fragment or so short of the
+ * engine's own 30 s, so a third of it is left for that.
+ */
+const REST_AHEAD_SECONDS = (HLS_CONFIG.maxBufferLength * 2) / 3;
+/** Buffered up to this near the end, too. */
+const END_SLACK_SECONDS = 0.5;
 
 /**
  * Plays stream URLs in one video element. It owns the hls.js instance of a player visit
@@ -27,6 +35,10 @@ const MEDIA_ERR_DECODE = 3; // MediaError's code for media the element cannot de
  * - a fatal media error is recovered, then recovered with the audio codec swapped, and the
  *   third of a stream gives it up; so does a stall that the watchdog's nudges do not end.
  * Giving up stops loading, pauses the element and reports `failed(kind)` (a FAILURE).
+ *
+ * A paused element whose buffer holds all the engine would load lets the engine rest: its
+ * loading stops (hls.js otherwise checks its buffer ten times a second for as long as the
+ * page is open) and starts again from the element's position at its next play or seek.
  *
  * `events` (read at call time, so the owner may swap them):
  * - `message(text)`: a player message to show;
@@ -55,6 +67,12 @@ export class StreamEngine {
     window.addEventListener('online', this.onOnline);
     this.onElementError = () => this.elementFailed();
     video.addEventListener('error', this.onElementError);
+    this.resting = false; // the engine's loading stopped while the element is paused
+    this.onPause = () => this.restIfFull();
+    this.onWake = () => this.wake();
+    video.addEventListener('pause', this.onPause);
+    video.addEventListener('play', this.onWake);
+    video.addEventListener('seeking', this.onWake);
     this.startListener = null; // puts an element-played stream at its start position
     this.ticket = 0; // the latest load; an older one still waiting for hls.js gives way
     this.destroyed = false;
@@ -106,22 +124,35 @@ export class StreamEngine {
     this.clearStartListener();
     this.detachEngine(); // also stops the engine's timers
     this.watchdog.stop();
+    this.emptyElement();
+  }
+
+  /**
+   * Releases the engine (its worker, media source and buffers), its listeners and its
+   * timers, and empties the element, so that the engine's media pipeline goes with the
+   * visit rather than with the element's collection; the object is done.
+   */
+  destroy() {
+    this.destroyed = true;
+    window.removeEventListener('online', this.onOnline);
+    this.video.removeEventListener('error', this.onElementError);
+    this.video.removeEventListener('pause', this.onPause);
+    this.video.removeEventListener('play', this.onWake);
+    this.video.removeEventListener('seeking', this.onWake);
+    this.supersede();
+    this.clearStartListener();
+    this.dropEngine();
+    this.watchdog.stop();
+    this.emptyElement();
+  }
+
+  // Without a source and loaded again, the element lets go of its media and pipeline.
+  emptyElement() {
     this.video.pause();
     if (this.video.hasAttribute('src')) {
       this.video.removeAttribute('src');
       this.video.load();
     }
-  }
-
-  /** Releases the engine, its listeners and its timers; the object is done. */
-  destroy() {
-    this.destroyed = true;
-    window.removeEventListener('online', this.onOnline);
-    this.video.removeEventListener('error', this.onElementError);
-    this.supersede();
-    this.clearStartListener();
-    this.dropEngine();
-    this.watchdog.stop();
   }
 
   /** Makes a load still waiting for hls.js give way; the stream playing now goes on. */
@@ -167,8 +198,26 @@ export class StreamEngine {
     hls.on(Events.MANIFEST_PARSED, (_, data) => console.log(`Найдено уровней качества: ${data?.levels?.length ?? 0}`));
     hls.on(Events.FRAG_LOADING, (_, data) => this.events.bufferMark(data?.targetBufferTime ?? 0));
     hls.on(Events.FRAG_LOADED, () => this.retry.reset()); // media arrives: the network is back
+    hls.on(Events.FRAG_BUFFERED, () => this.restIfFull());
     this.hls = hls;
     return hls;
+  }
+
+  // Paused with all the engine would load: its loading stops until the element plays or seeks.
+  restIfFull() {
+    const { hls, video } = this;
+    if (this.resting || !hls?.media || !video.paused || this.givenUp) return;
+    const time = video.currentTime;
+    const end = bufferedEnd(video, time);
+    if (end - time < REST_AHEAD_SECONDS && !(end >= video.duration - END_SLACK_SECONDS)) return;
+    this.resting = true;
+    hls.stopLoad();
+  }
+
+  wake() {
+    if (!this.resting) return;
+    this.resting = false;
+    if (this.hls?.media && !this.givenUp) this.hls.startLoad(this.video.currentTime);
   }
 
   detachEngine() {
@@ -271,5 +320,6 @@ export class StreamEngine {
     if (this.resetTimer !== null) clearTimeout(this.resetTimer);
     this.resetTimer = null;
     this.retry.reset();
+    this.resting = false; // a rest belongs to the stream that goes
   }
 }

@@ -14,6 +14,12 @@ function setUp({ loadHls = async () => FakeHls } = {}) {
   return { video, events, engine };
 }
 
+/** The element starts playing, as it says with its event. */
+function plays(video) {
+  Object.defineProperty(video, 'paused', { value: false, configurable: true });
+  video.dispatchEvent(new Event('play'));
+}
+
 beforeEach(() => {
   FakeHls.reset();
   stubMediaElement();
@@ -285,6 +291,102 @@ describe('StreamEngine events', () => {
   });
 });
 
+describe('StreamEngine leaving the page', () => {
+  // Leaving the player must not leave its media behind: the element would keep its pipeline
+  // and buffers until it is collected, whenever that is.
+  it.each([
+    ['a playlist the engine plays', HLS_URL],
+    ['a file the element plays', 'https://cdn.example/ep.mp4'],
+  ])('destroy with %s releases the engine, empties the element and leaves no listener or timer', async (_, url) => {
+    const { engine, video, events } = setUp();
+    const windowListeners = vi.spyOn(window, 'removeEventListener');
+    vi.useFakeTimers();
+    await engine.load(url, { startAt: 30 });
+
+    engine.destroy();
+    FakeHls.instances.forEach((hls) => expect(hls.destroy).toHaveBeenCalledTimes(1));
+    expect(video.hasAttribute('src')).toBe(false);
+    expect(video.pause).toHaveBeenCalled();
+    if (url.endsWith('mp4')) expect(video.load).toHaveBeenCalled();
+    expect(windowListeners.mock.calls.map(([type]) => type)).toContain('online');
+    expect(vi.getTimerCount()).toBe(0);
+
+    // What the element still reports reaches nothing of the visit.
+    video.dispatchEvent(new Event('loadedmetadata'));
+    video.dispatchEvent(new Event('error'));
+    expect(video.currentTime).toBe(0);
+    expect(events.failed).not.toHaveBeenCalled();
+  });
+});
+
+describe('StreamEngine rest while paused', () => {
+  /** An element at `time` with data up to `end`, paused unless said otherwise. */
+  async function pausedAt({ time = 100, end, duration = 1420, paused = true } = {}) {
+    const setup = setUp();
+    await setup.engine.load(HLS_URL);
+    const { video } = setup;
+    video.currentTime = time;
+    Object.defineProperty(video, 'duration', { value: duration, configurable: true });
+    Object.defineProperty(video, 'paused', { value: paused, configurable: true });
+    setup.buffer = (upTo) =>
+      Object.defineProperty(video, 'buffered', { value: { length: 1, start: () => 0, end: () => upTo }, configurable: true });
+    setup.buffer(end);
+    return { ...setup, hls: FakeHls.instances[0] };
+  }
+
+  it.each([
+    ['30 s ahead', { end: 130 }, true],
+    ['up to the end of the episode', { time: 1400, end: 1420 }, true],
+    ['10 s ahead', { end: 110 }, false],
+    ['30 s ahead, but playing', { end: 130, paused: false }, false],
+  ])('buffered %s: the engine rests from the pause or the last fragment on: %s', async (_, at, rests) => {
+    const { engine, video, hls } = await pausedAt(at);
+    video.dispatchEvent(new Event('pause'));
+    hls.emit(Events.FRAG_BUFFERED, {});
+    expect(hls.stopLoad).toHaveBeenCalledTimes(rests ? 1 : 0);
+    expect(engine.resting).toBe(rests);
+  });
+
+  it('a pause before the buffer is full rests once the fragment that fills it is in', async () => {
+    const { video, hls, buffer } = await pausedAt({ end: 110 });
+    video.dispatchEvent(new Event('pause'));
+    expect(hls.stopLoad).not.toHaveBeenCalled();
+    buffer(131);
+    hls.emit(Events.FRAG_BUFFERED, {});
+    hls.emit(Events.FRAG_BUFFERED, {});
+    expect(hls.stopLoad).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ['plays again', 'play', 100, 100],
+    ['is sent elsewhere', 'seeking', 700, 700],
+  ])('a resting engine loads again from the position when the element %s', async (_, event, target, from) => {
+    const { engine, video, hls } = await pausedAt({ end: 130 });
+    video.dispatchEvent(new Event('pause'));
+    video.currentTime = target;
+    video.dispatchEvent(new Event(event));
+    expect(hls.startLoad.mock.calls).toEqual([[from]]);
+    expect(engine.resting).toBe(false);
+    video.dispatchEvent(new Event(event));
+    expect(hls.startLoad, 'once').toHaveBeenCalledTimes(1);
+  });
+
+  it('a new stream or leaving the page ends the rest without loading the old stream again', async () => {
+    const { engine, video, hls } = await pausedAt({ end: 130 });
+    video.dispatchEvent(new Event('pause'));
+    await engine.load('https://cdn.example/ep2/master.m3u8');
+    expect(engine.resting).toBe(false);
+    video.dispatchEvent(new Event('play'));
+    expect(hls.startLoad).not.toHaveBeenCalled();
+
+    video.dispatchEvent(new Event('pause'));
+    expect(engine.resting).toBe(true);
+    engine.destroy();
+    video.dispatchEvent(new Event('play'));
+    expect(hls.startLoad).not.toHaveBeenCalled();
+  });
+});
+
 describe('StreamEngine recovery after a network failure', () => {
   const fatalNetwork = (details = ErrorDetails.FRAG_LOAD_ERROR) => ({ type: ErrorTypes.NETWORK_ERROR, details, fatal: true });
 
@@ -295,6 +397,7 @@ describe('StreamEngine recovery after a network failure', () => {
     hls.levels = [{ url: HLS_URL }]; // the playlist came
     setup.video.currentTime = at;
     vi.useFakeTimers();
+    plays(setup.video);
     return { ...setup, hls };
   }
 
@@ -402,7 +505,7 @@ describe('StreamEngine stall watch', () => {
     const { engine, events, video } = setUp();
     vi.useFakeTimers();
     await engine.load(HLS_URL);
-    Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    plays(video);
     video.currentTime = 40;
     vi.advanceTimersByTime(2000);
     expect(events.waiting.mock.calls).toEqual([[true]]);
@@ -425,7 +528,7 @@ describe('StreamEngine stall that nudges do not end', () => {
     vi.useFakeTimers();
     await engine.load(HLS_URL);
     const [hls] = FakeHls.instances;
-    Object.defineProperty(video, 'paused', { value: false, configurable: true });
+    plays(video);
     Object.defineProperty(video, 'buffered', { value: { length: 1, start: () => 0, end: () => 60 }, configurable: true });
     // The element stands still: every nudge is taken back, as a pipeline that never plays does.
     let standing = 40;

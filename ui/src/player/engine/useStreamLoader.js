@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useDispatch } from 'react-redux';
+import { tellPlayerLeft } from '../../host/memory.js';
 import { storedVolume } from '../../shared/userSettings.js';
 import { setPlayerMessage } from '../../store/commonSlice.js';
 import { MESSAGES, streamProblem } from '../alerts/messages.js';
@@ -13,7 +14,8 @@ const FAILURE_MESSAGES = { [FAILURE.network]: MESSAGES.networkError, [FAILURE.me
 
 /**
  * Keeps the video element playing what the player's state asks for, through one
- * StreamEngine per visit (destroyed when the page goes).
+ * StreamEngine per visit (destroyed when the page goes, and the host told so, so that the
+ * page process gives back what the visit's media freed).
  *
  * - `key` (what the page plays now, or null) goes into the state before anything is
  *   drawn for it; a stream of another key is taken off the element at once, so nothing
@@ -46,6 +48,7 @@ export function useStreamLoader(store, key, { videoRef, play, setVolume, startFa
     return () => {
       engine.destroy();
       if (engineRef.current === engine) engineRef.current = null;
+      tellPlayerLeft();
     };
   }, [store, videoRef, dispatch, play]);
 
