@@ -17,6 +17,7 @@ async function playerOn(number = 1, common = {}) {
   });
   await waitFor(() => expect(engineUrls()).toHaveLength(1));
   report(view.video, { currentTime: 300, duration: 1420, paused: false });
+  media.pause.mockClear(); // the engine's own, when the page mounted
   return {
     ...view,
     /** The window commands sent, as [command, value or on]. */
