@@ -59,7 +59,7 @@ export async function appStacks(rootPid) {
     const name = processName(pid);
     let backtrace;
     try {
-      const args = ['-p', String(pid), '-batch', '-nx', '-ex', 'set pagination off', '-ex', 'thread apply all bt 30'];
+      const args = ['-p', String(pid), '-batch', '-nx', '-ex', 'set pagination off', '-ex', 'thread apply all bt'];
       ({ stdout: backtrace } = await run('gdb', args, { timeout: 60000, allowFailure: true }));
     } catch (err) {
       backtrace = `gdb failed: ${err.message}`;
