@@ -4,7 +4,6 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { useDesktop } from '../lib/fixture.js';
 import { appUrl } from '../lib/paths.js';
-import { run } from '../lib/processes.js';
 import { invoke } from '../lib/ui.js';
 import { waitUntil } from '../lib/webdriver.js';
 import { dispatch, openTitleById, signInWithSession } from './support/catalogueSession.js';
@@ -121,35 +120,3 @@ desktop.test('the signed-in UI is back within seconds of its web process being k
   assert.equal(app.exitCode(), null, 'the app runs on');
   assert.ok(webProcesses(app.pid()).every((pid) => !killed.includes(pid)), 'a new web process serves the page');
 });
-
-// The engine's media pipeline can hold the page's thread for good in a seek; the page draws
-// the window's only close button. A person clicking on a page that answers nothing gets it
-// back, signed in, once it has not answered for 20 s.
-desktop.test('a page that stops answering is ended and comes back signed in', async (app) => {
-  const { session } = app;
-  await signInWithSession(session, desktop.service, 'demo');
-  await waitUntil(async () => (await openEventsSockets()).length === 1, { timeout: 15000, message: 'the events socket' });
-  const [before] = await openEventsSockets();
-  const hung = webProcesses(app.pid());
-
-  // Ten minutes of work in one task: the page answers nothing meanwhile.
-  await session.executeScript('setTimeout(() => { const end = Date.now() + 600000; while (Date.now() < end); }, 50);');
-  const env = { ...process.env, DISPLAY: desktop.display };
-  const started = Date.now();
-  const [after] = await waitUntil(
-    async () => {
-      // A click (on the navigation bar's empty part): input is what makes the engine ask
-      // the page for an answer.
-      await run('xdotool', ['mousemove', '25', '560', 'click', '1'], { env });
-      const open = await openEventsSockets();
-      return open.length === 1 && open[0].id !== before.id && open;
-    },
-    { timeout: 60000, interval: 1000, message: "a new page's events socket" },
-  );
-  const waited = (Date.now() - started) / 1000;
-  assert.equal(after.user, 'demo');
-  assert.ok(waited >= 20, `ended after ${waited} s, not before the page had 20 s to answer`);
-  assert.match(app.output(), /the page has not answered for 20 s: its process is ended and the page loaded again/);
-  assert.equal(app.exitCode(), null, 'the app runs on');
-  assert.ok(webProcesses(app.pid()).every((pid) => !hung.includes(pid)), 'a new web process serves the page');
-}, { timeout: 120000 });

@@ -8,14 +8,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "bridge/page_scripts.h"
@@ -29,9 +27,6 @@
 namespace velmora::platform {
 
 namespace {
-
-// How long the page's process may leave the engine without an answer before it is ended.
-constexpr guint kUnresponsivePatienceSeconds = 20;
 
 using UserScriptHandle = std::unique_ptr<WebKitUserScript, ReleaseWith<webkit_user_script_unref>>;
 using OriginHandle = std::unique_ptr<WebKitSecurityOrigin, ReleaseWith<webkit_security_origin_unref>>;
@@ -130,8 +125,6 @@ class GtkMainWindow final : public MainWindow {
     });
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkMainWindow::on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkMainWindow::on_web_process_terminated), this);
-    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(&GtkMainWindow::on_responsiveness_changed),
-                     this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -155,7 +148,6 @@ class GtkMainWindow final : public MainWindow {
   }
 
   ~GtkMainWindow() override {
-    if (unresponsive_timer_ != 0) g_source_remove(unresponsive_timer_);
     if (window_) {
       // Destroyed by us, not closed by the user: the handler must not reach this object.
       g_signal_handler_disconnect(window_, destroy_handler_);
@@ -442,8 +434,7 @@ class GtkMainWindow final : public MainWindow {
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                         gpointer self_ptr) {
     auto* self = static_cast<GtkMainWindow*>(self_ptr);
-    // Ended by us for not answering is ended all the same: the page comes back as after a crash.
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && !std::exchange(self->ending_unresponsive_, false)) return;
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     if (self->config_.on_page_gone) self->config_.on_page_gone();
     if (self->config_.may_reload && self->config_.may_reload()) {
       const char* uri = webkit_web_view_get_uri(view);
@@ -451,34 +442,6 @@ class GtkMainWindow final : public MainWindow {
       return;
     }
     self->show_page_failed();
-  }
-
-  // The engine says whether the page's process answers (it asks at input and at calls into
-  // the page). One that has not answered for a while is ended, and then loaded again like a
-  // crashed one: the engine's media pipeline can hold the page's thread for good in a seek,
-  // and the window's only close button is drawn by that page.
-  static void on_responsiveness_changed(WebKitWebView* view, GParamSpec*, gpointer self_ptr) {
-    auto* self = static_cast<GtkMainWindow*>(self_ptr);
-    if (webkit_web_view_get_is_web_process_responsive(view)) {
-      if (self->unresponsive_timer_ != 0) g_source_remove(self->unresponsive_timer_);
-      self->unresponsive_timer_ = 0;
-      return;
-    }
-    if (self->unresponsive_timer_ != 0) return;
-    self->unresponsive_timer_ =
-        g_timeout_add_seconds(kUnresponsivePatienceSeconds, &GtkMainWindow::on_unresponsive_too_long, self);
-  }
-
-  static gboolean on_unresponsive_too_long(gpointer self_ptr) {
-    auto* self = static_cast<GtkMainWindow*>(self_ptr);
-    self->unresponsive_timer_ = 0;
-    if (!self->view_ || webkit_web_view_get_is_web_process_responsive(self->view_)) return G_SOURCE_REMOVE;
-    std::printf("velmora: the page has not answered for %u s: its process is ended and the page loaded again\n",
-                kUnresponsivePatienceSeconds);
-    std::fflush(stdout);
-    self->ending_unresponsive_ = true;
-    webkit_web_view_terminate_web_process(self->view_);
-    return G_SOURCE_REMOVE;
   }
 
   void show_page_failed() {
@@ -551,8 +514,6 @@ class GtkMainWindow final : public MainWindow {
   std::optional<WindowFrame> frame_;
   gulong destroy_handler_ = 0;
   GdkWindowState state_{};
-  guint unresponsive_timer_ = 0;      // runs while the page's process does not answer
-  bool ending_unresponsive_ = false;  // its end is ours, for not answering
   window::MiniPlayer mini_player_;
   window::Rect last_normal_;
   // What pending command answers reach this window through; they outlive it harmlessly.
