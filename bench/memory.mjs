@@ -1,7 +1,8 @@
 // The memory of a process and every process below it (the app's host and WebKit's helpers,
 // or a floor program's), by PSS so that shared pages count once, sampled as the playback
 // figures sample it.
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
+import { processTree as pidsBelow } from '../e2e/lib/processTree.js';
 
 export const mb = (kb) => (kb / 1024).toFixed(0);
 
@@ -14,25 +15,7 @@ export const byProcess = (tree) =>
 
 // The processes of the tree below `root`, with their PSS in kB.
 export function processTree(root) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const all = [];
-  const walk = (pid) => {
-    all.push(pid);
-    for (const child of children.get(pid) ?? []) walk(child);
-  };
-  walk(root);
-  return all.map((pid) => {
+  return pidsBelow(root).map((pid) => {
     try {
       const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
       const pss = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);

@@ -1,34 +1,11 @@
 // Where a hung app waits: the stacks of every thread of the app and of the engine's
 // processes it started, taken with gdb. A hang seen once in a loaded run is then
 // explained by its own log instead of by guesses.
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
+import { processTree } from './processTree.js';
 import { run } from './processes.js';
 
 const MAIN_THREAD_FRAMES = 12;
-
-/** The pid's process and every process below it, parents first. */
-export function processTree(rootPid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      // "pid (comm) state ppid ...": comm may hold spaces and brackets, so read after the last ')'.
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const tree = [];
-  const visit = (pid) => {
-    tree.push(pid);
-    for (const child of children.get(pid) ?? []) visit(child);
-  };
-  visit(rootPid);
-  return tree;
-}
 
 const processName = (pid) => {
   try {

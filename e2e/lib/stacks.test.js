@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { test } from 'node:test';
-import { isHang, mainThreadFrames, processTree } from './stacks.js';
+import { processTree } from './processTree.js';
+import { isHang, mainThreadFrames } from './stacks.js';
 
 // gdb's answer for a host whose main thread sleeps in the event loop, a worker thread first.
 const BACKTRACE = `Thread 2 (Thread 0x7f26 (LWP 1920) "pool"):
